@@ -1,0 +1,129 @@
+#include "convert/directory_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "convert/phone_directory.h"
+
+namespace zeblo {
+
+namespace {
+
+// An open temporary file that disappears unless it was committed under its final name.
+class TempFile {
+ public:
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+
+  // Opens an unnamed file in dir where the file system allows it (it never shows in the
+  // directory, even if the process is killed), else a hidden named one.
+  bool OPEN(const std::string& dir, const std::string& base) {
+    // Naming an unnamed file later goes through /proc, so it must be there.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+      fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd_ >= 0) return true;
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+    }
+    std::string pattern = dir + "/." + base + ".XXXXXX";
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) return false;
+    name_ = pattern;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+    return true;
+  }
+
+  int FD() const { return fd_; }
+
+  // Puts the file in place of path. Returns 0 or an error number.
+  int COMMIT(const std::string& dir, const std::string& base, const std::string& path) {
+    if (name_.empty()) {
+      // An unnamed file gets a hidden name first, since a link cannot replace a file.
+      std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+      for (unsigned attempt = 0; name_.empty(); ++attempt) {
+        std::string name = dir + "/." + base + "." + std::to_string(::getpid()) + "." +
+                           std::to_string(attempt);
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+          name_ = name;
+        } else if (errno != EEXIST || attempt > 100) {
+          return errno;
+        }
+      }
+    }
+    if (::rename(name_.c_str(), path.c_str()) != 0) return errno;
+    name_.clear();
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
+
+int REPORTED_ERROR(int error) {
+  return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? DISK_FULL : error;
+}
+
+WriteResult FAILURE(int error, std::size_t offset) {
+  return {WriteStatus::FAILED, REPORTED_ERROR(error), static_cast<std::uint32_t>(offset)};
+}
+
+// Refuses what the program must not replace: a read-only file (root could write it, so the
+// write bits are checked here) or anything that is neither a regular file nor a link.
+bool MAY_REPLACE(const std::string& path, mode_t& old_mode, bool& had_file) {
+  struct stat st {};
+  had_file = false;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISLNK(st.st_mode)) return true;
+  if (!S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  old_mode = st.st_mode & 07777;
+  had_file = true;
+  return true;
+}
+
+}  // namespace
+
+WriteResult WRITE_DIRECTORY_FILE(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+
+  mode_t old_mode = 0;
+  bool had_file = false;
+  if (!MAY_REPLACE(path, old_mode, had_file)) return {WriteStatus::CANNOT_CREATE};
+  TempFile temp;
+  if (!temp.OPEN(dir, base)) return {WriteStatus::CANNOT_CREATE};
+  // The new file takes over the permissions of the one it replaces.
+  if (had_file) ::fchmod(temp.FD(), old_mode);
+
+  for (std::size_t slot = 0; slot < DIRECTORY_SLOTS; ++slot) {
+    RecordBytes bytes = ENCODE_RECORD(QDIR[slot]);
+    ssize_t written;
+    do {
+      written = ::write(temp.FD(), bytes.data(), bytes.size());
+    } while (written < 0 && errno == EINTR);
+    std::size_t offset = slot * RECORD_SIZE;
+    if (written < 0) return FAILURE(errno, offset);
+    if (static_cast<std::size_t>(written) != bytes.size()) return FAILURE(ENOSPC, offset);
+  }
+  if (::fsync(temp.FD()) != 0) return FAILURE(errno, DIRECTORY_FILE_SIZE);
+  if (int error = temp.COMMIT(dir, base, path); error != 0) {
+    return FAILURE(error, DIRECTORY_FILE_SIZE);
+  }
+  return {WriteStatus::WRITTEN};
+}
+
+WriteResult WRITE_QFONFILE(std::uint8_t batch) { return WRITE_DIRECTORY_FILE(FON_FILE_NAME(batch)); }
+
+}  // namespace zeblo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zeblo {
+
+// The three settings of a run. The mode step (command line or set-up screen) fills them; the
+// reader and the conversion only read them afterwards.
+
+// The listing to convert, as typed or picked. Held whole: a cut path would name another file.
+extern std::string INFILE;
+
+// Highest bps rate of the user's modem; caps every entry's rate.
+inline constexpr std::uint16_t DEFAULT_MAXBAUD = 19200;
+extern std::uint16_t MAXBAUD;
+
+// Where the user calls from. Command-line runs leave NOT_CHOSEN, which keeps every area code.
+enum : std::uint8_t { FROM_CHICAGO = 0, FROM_708_SUBURBS = 1, FROM_OUTER_SUBURBS = 2, NOT_CHOSEN = 3 };
+extern std::uint8_t SETFROM;
+
+// Puts all three back to their start values (for a second run in one process, as tests do).
+void RESET_SETTINGS();
+
+}  // namespace zeblo

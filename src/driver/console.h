@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace zeblo {
+
+// Message lines. Help goes to standard output; everything else to standard error, so it stays
+// on the terminal when output is redirected.
+void SAY(std::string_view line);
+void SAY_OUT(std::string_view line);
+
+}  // namespace zeblo

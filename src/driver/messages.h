@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zeblo {
+
+// Every text the program prints outside the set-up screen.
+
+inline constexpr std::string_view VERNO = "Version 2.0";
+inline constexpr std::string_view VERSION_LINE = "ZEBLO Version 2.0";
+
+inline constexpr std::array<std::string_view, 18> HELP_LINES = {
+    "",
+    VERSION_LINE,
+    "",
+    "ZEBLO converts the Korvane Chicago area BBS listing (KCBBS) into a",
+    "Qmodem phone directory. Just type ZEBLO filename on the command line,",
+    "where filename is the name of the KCBBS listing name. Optionally you can",
+    "type in the Maximum bps rate of your modem. If you just type in ZEBLO,",
+    "you will be prompted from a directory list for a proper CBBSxxyy.zzz",
+    "name where mm is the month, yy is the year, and ttt is the sort.",
+    "Examples:",
+    "          ZEBLO CBBS0589.NAM  would take CBBS0589.NAM and create one or",
+    "                         more 200 entry KORVANEx.FON files, where x is a",
+    "                         number from 1 to 9",
+    "          ZEBLO CBBS0589.TYP 300  would take CBBS0589.TYP and create a",
+    "                         KORVANE1.FON file with a maximum bps rate of 300bps",
+    "          ZEBLO               would prompt you from a list of file choices",
+    "                         and would then ask for your maximum bps rate",
+    "",
+};
+
+inline constexpr std::array<std::string_view, 6> WRONG_NAME_LINES = {
+    "Improper filename given. Please try again and use either",
+    "",
+    "          ZEBLO or ZEBLO filename [MaxBaud]",
+    "",
+    "with filename being the Korvane directory you wish to convert, and",
+    "MaxBaud being an optional parameter for the maximum bps rate of your modem.",
+};
+
+inline constexpr std::string_view TOO_MANY_PARAMETERS =
+    "Too many parameters. Please try again and use either";
+
+inline constexpr std::string_view RATE_NOT_A_NUMBER =
+    "Unable to evaluate bps parameter to a number.";
+inline constexpr std::string_view RATE_DEFAULT = "Setting to default (9600).";
+
+inline constexpr std::string_view LISTING_UNREADABLE = "File is messed up or does not exist.";
+inline constexpr std::string_view LISTING_FIX = "Fix it and try again.";
+
+inline constexpr std::string_view TRY_AGAIN_SOON = "Please try again soon.";
+
+inline constexpr std::string_view TOO_MANY_ENTRIES =
+    "The listing holds more than 600 BBS entries; only the first 600 were converted.";
+
+// "bps rate N is not one of 300, 1200, 2400, 9600, 14400, 19200, 38400."
+std::string RATE_NOT_IN_TABLE(std::int32_t rate);
+
+// "Could not open KORVANEn.FON"
+std::string COULD_NOT_OPEN(std::uint8_t batch);
+
+// "Runtime error NNN at BBBB:OOOO."
+std::string RUNTIME_ERROR(int error, unsigned batch, unsigned long long offset);
+
+}  // namespace zeblo

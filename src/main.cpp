@@ -1,0 +1,3 @@
+#include "driver/run_driver.h"
+
+int main(int argc, char** argv) { return zeblo::RUN(argc, argv); }
