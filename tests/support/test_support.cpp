@@ -1,0 +1,174 @@
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zeblo::test {
+
+TempDir::TempDir() {
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/zeblo-test-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  // Tests may leave read-only or odd entries behind; make everything removable first.
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ignored);
+    }
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+ChangeDir::ChangeDir(const std::string& dir) : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(dir);
+}
+
+ChangeDir::~ChangeDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+}
+
+std::string READ_BYTES(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WRITE_BYTES(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+bool EXISTS(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+namespace {
+
+void SET_FILE_SIZE_LIMIT(std::optional<rlim_t> limit) {
+  if (!limit) return;
+  rlimit rl{*limit, *limit};
+  ::setrlimit(RLIMIT_FSIZE, &rl);
+}
+
+int EXIT_CODE(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// Reads both pipes to their ends without letting either fill up.
+void DRAIN(int out_fd, int err_fd, RunResult& result) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open = 2;
+  char buffer[4096];
+  while (open > 0) {
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+RunResult RUN_ZEBLO(const std::vector<std::string>& args, const RunOptions& options) {
+  int out[2], err[2], in[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (::chdir(options.cwd.c_str()) != 0) ::_exit(126);
+    SET_FILE_SIZE_LIMIT(options.file_size_limit);
+    std::vector<char*> argv;
+    std::string program = ZEBLO_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> copies(args);
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  if (!options.stdin_bytes.empty()) {
+    (void)!::write(in[1], options.stdin_bytes.data(), options.stdin_bytes.size());
+  }
+  ::close(in[1]);
+  RunResult result;
+  DRAIN(out[0], err[0], result);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exit_code = EXIT_CODE(status);
+  return result;
+}
+
+int RUN_IN_CHILD(const std::function<int()>& body, std::optional<rlim_t> file_size_limit) {
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    SET_FILE_SIZE_LIMIT(file_size_limit);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return EXIT_CODE(status);
+}
+
+std::string BBS_LINE(std::string_view phone, std::string_view name, char settings, char speed) {
+  std::string line(60, ' ');
+  line.replace(0, std::min<std::size_t>(phone.size(), 12), phone.substr(0, 12));
+  line.replace(15, std::min<std::size_t>(name.size(), 32), name.substr(0, 32));
+  line[58] = settings;
+  line[59] = speed;
+  return line + " Sysop Name";
+}
+
+std::string LISTING_OF(int n, std::string_view line_end) {
+  std::string listing = "      Korvane Chicago Area BBS Listing   (test)";
+  listing += line_end;
+  listing += line_end;
+  for (int k = 1; k <= n; ++k) {
+    char phone[16];
+    std::snprintf(phone, sizeof phone, "312-555-%04d", k % 10000);
+    listing += BBS_LINE(phone, "BOARD " + std::to_string(k));
+    listing += line_end;
+  }
+  listing += '\x1a';
+  return listing;
+}
+
+}  // namespace zeblo::test

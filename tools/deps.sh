@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Names the Debian packages that a build step needs and this machine lacks.
+#   tools/deps.sh list STEP    prints the missing packages, one a line
+#   tools/deps.sh check STEP   the same as a message; fails when any is missing
+# STEP is build, test, bench or ci (each includes the ones before it).
+set -u
+
+mode=${1:-list}
+step=${2:-build}
+
+have_cmd() { command -v "$1" >/dev/null 2>&1; }
+have_file() { local f; for f in "$@"; do [ -e "$f" ] && return 0; done; return 1; }
+
+missing=()
+need() { missing+=("$1"); }
+
+check_build() {
+  have_cmd cmake || need cmake
+  have_cmd make || need make
+  have_cmd g++ || need g++
+  have_cmd pkg-config || need pkg-config
+  if ! have_cmd pkg-config || ! pkg-config --exists ncursesw 2>/dev/null; then
+    need libncurses-dev
+  fi
+}
+check_test() {
+  check_build
+  have_file /usr/include/gtest/gtest.h || need libgtest-dev
+  have_cmd tmux || need tmux
+}
+check_bench() {
+  check_build
+  have_file /usr/include/benchmark/benchmark.h || need libbenchmark-dev
+}
+check_ci() {
+  check_test
+  have_file /usr/include/benchmark/benchmark.h || need libbenchmark-dev
+}
+
+case "$step" in
+  build | test | bench | ci) "check_$step" ;;
+  *) echo "tools/deps.sh: unknown step '$step'" >&2; exit 2 ;;
+esac
+
+# The same package may be named by two checks.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk 'NF && !seen[$0]++')
+
+case "$mode" in
+  list) [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}" ;;
+  check)
+    if [ ${#missing[@]} -gt 0 ]; then
+      echo "Missing what '$step' needs. Install it with:" >&2
+      echo "  sudo apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    ;;
+  *) echo "tools/deps.sh: unknown mode '$mode'" >&2; exit 2 ;;
+esac
