@@ -16,7 +16,7 @@ inline constexpr int DISK_FULL = 101;
 
 struct WriteResult {
   WriteStatus status = WriteStatus::WRITTEN;
-  int error = 0;            // with FAILED: DISK_FULL or the system's error number
+  int error = 0;             // with FAILED: DISK_FULL or the system's error number
   std::uint32_t offset = 0;  // with FAILED: byte offset of the record that failed
 };
 

@@ -30,7 +30,8 @@ constexpr void WALK_FIELDS(Record& r, Codec& codec) {
   codec.number(r.LEARNTAG);
   codec.number(r.NOTENUM);
   codec.number(r.HASNOTE);
-  for (auto& byte : r.XXFILLER) codec.number(byte);
+  for (auto& byte : r.XXFILLER)
+    codec.number(byte);
 }
 
 // The unsigned bytes behind a field's value.
@@ -43,7 +44,7 @@ struct Raw<bool> {
   using type = std::uint8_t;
 };
 template <class T>
-  requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct Raw<T> {
   using type = std::underlying_type_t<T>;
 };
@@ -51,9 +52,13 @@ struct Raw<T> {
 struct SizeCounter {
   std::size_t at = 0;
   template <std::size_t N>
-  constexpr void string(const PString<N>&) { at += N + 1; }
+  constexpr void string(const PString<N>&) {
+    at += N + 1;
+  }
   template <class T>
-  constexpr void number(const T&) { at += sizeof(T); }
+  constexpr void number(const T&) {
+    at += sizeof(T);
+  }
 };
 
 constexpr std::size_t LAYOUT_SIZE() {
@@ -71,7 +76,8 @@ struct Encoder {
   template <std::size_t N>
   void string(const PString<N>& s) {
     out[at++] = s.length;
-    for (char c : s.chars) out[at++] = static_cast<std::uint8_t>(c);
+    for (char c : s.chars)
+      out[at++] = static_cast<std::uint8_t>(c);
   }
   template <class T>
   void number(const T& value) {
@@ -89,13 +95,15 @@ struct Decoder {
   template <std::size_t N>
   void string(PString<N>& s) {
     s.length = in[at++];
-    for (char& c : s.chars) c = static_cast<char>(in[at++]);
+    for (char& c : s.chars)
+      c = static_cast<char>(in[at++]);
   }
   template <class T>
   void number(T& value) {
     using U = typename Raw<T>::type;
     U raw = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) raw = static_cast<U>(raw | U(in[at++]) << (8 * i));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      raw = static_cast<U>(raw | U(in[at++]) << (8 * i));
     if constexpr (std::is_same_v<T, bool>) {
       value = raw != 0;
     } else {

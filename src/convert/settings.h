@@ -16,7 +16,12 @@ inline constexpr std::uint16_t DEFAULT_MAXBAUD = 19200;
 extern std::uint16_t MAXBAUD;
 
 // Where the user calls from. Command-line runs leave NOT_CHOSEN, which keeps every area code.
-enum : std::uint8_t { FROM_CHICAGO = 0, FROM_708_SUBURBS = 1, FROM_OUTER_SUBURBS = 2, NOT_CHOSEN = 3 };
+enum : std::uint8_t {
+  FROM_CHICAGO = 0,
+  FROM_708_SUBURBS = 1,
+  FROM_OUTER_SUBURBS = 2,
+  NOT_CHOSEN = 3
+};
 extern std::uint8_t SETFROM;
 
 // Puts all three back to their start values (for a second run in one process, as tests do).

@@ -13,8 +13,12 @@ void WRITE_LINE(std::FILE* stream, std::string_view line) {
 
 }  // namespace
 
-void SAY(std::string_view line) { WRITE_LINE(stderr, line); }
+void SAY(std::string_view line) {
+  WRITE_LINE(stderr, line);
+}
 
-void SAY_OUT(std::string_view line) { WRITE_LINE(stdout, line); }
+void SAY_OUT(std::string_view line) {
+  WRITE_LINE(stdout, line);
+}
 
 }  // namespace zeblo

@@ -43,7 +43,8 @@ std::optional<int> CONVERT_BATCH(std::uint8_t batch, bool full, bool& all_writte
 }
 
 void SAY_USAGE_TAIL() {
-  for (std::size_t i = 1; i < WRONG_NAME_LINES.size(); ++i) SAY(WRONG_NAME_LINES[i]);
+  for (std::size_t i = 1; i < WRONG_NAME_LINES.size(); ++i)
+    SAY(WRONG_NAME_LINES[i]);
 }
 
 }  // namespace
@@ -64,10 +65,12 @@ int CONVERT_LISTING() {
   LEFTOVER = static_cast<std::uint8_t>(listing.count % DIRECTORY_SLOTS);
   bool all_written = true;
   for (I = 0; I < NUMTIMES; ++I) {
-    if (std::optional<int> stop = CONVERT_BATCH(I, true, all_written)) return *stop;
+    if (std::optional<int> stop = CONVERT_BATCH(I, true, all_written))
+      return *stop;
   }
   if (LEFTOVER > 0) {
-    if (std::optional<int> stop = CONVERT_BATCH(NUMTIMES, false, all_written)) return *stop;
+    if (std::optional<int> stop = CONVERT_BATCH(NUMTIMES, false, all_written))
+      return *stop;
   }
   if (listing.status == ListingStatus::TOO_MANY) {
     SAY(TOO_MANY_ENTRIES);
@@ -92,8 +95,10 @@ int RUN(int argc, char** argv) {
     return EXIT_USAGE;
   }
   std::string_view params[MAX_PARAMETERS];
-  for (std::size_t i = 0; i < count; ++i) params[i] = argv[i + 1];
-  if (std::optional<int> stop = VALIDATE_PARAM(std::span(params, count))) return *stop;
+  for (std::size_t i = 0; i < count; ++i)
+    params[i] = argv[i + 1];
+  if (std::optional<int> stop = VALIDATE_PARAM(std::span(params, count)))
+    return *stop;
   return CONVERT_LISTING();
 }
 
