@@ -1,0 +1,85 @@
+// The stages of a run over a 600-entry listing, in process.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "convert/directory_writer.h"
+#include "convert/entry_conversion.h"
+#include "convert/listing_reader.h"
+#include "convert/settings.h"
+
+namespace zeblo {
+namespace {
+
+std::string LISTING_600() {
+  std::string listing = "  KORVANE CHICAGO AREA BBS LISTING\r\n\r\n";
+  for (int k = 1; k <= 600; ++k) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s-555-%04d   %-32s 24 hrs    8%c Opus     A. Sysop\r\n",
+                  k % 2 ? "312" : "708", k, ("Board number " + std::to_string(k)).c_str(),
+                  "~+|-@$!X"[k % 8]);
+    listing += line;
+  }
+  return listing + '\x1a';
+}
+
+void BM_ScanListing(benchmark::State& state) {
+  const std::string listing = LISTING_600();
+  for (auto _ : state) {
+    LISTING_SCANNER scanner;
+    scanner.FEED(listing);
+    scanner.FINISH();
+    benchmark::DoNotOptimize(scanner.COUNT());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listing.size()));
+}
+BENCHMARK(BM_ScanListing);
+
+void BM_ConvertThreeBatches(benchmark::State& state) {
+  const std::string listing = LISTING_600();
+  LISTING_SCANNER scanner;
+  scanner.FEED(listing);
+  MAXBAUD = 2400;
+  SETFROM = FROM_CHICAGO;
+  for (auto _ : state) {
+    for (std::uint8_t batch = 0; batch < 3; ++batch) KORVANE_TO_QMODEM(batch, 0, true);
+    benchmark::DoNotOptimize(QDIR.data());
+  }
+  RESET_SETTINGS();
+}
+BENCHMARK(BM_ConvertThreeBatches);
+
+void BM_EncodeDirectory(benchmark::State& state) {
+  QDIR.fill(QREC);
+  for (auto _ : state) {
+    for (const DIAL_DIRECTORY_RECORD& record : QDIR) {
+      RecordBytes bytes = ENCODE_RECORD(record);
+      benchmark::DoNotOptimize(bytes);
+    }
+  }
+}
+BENCHMARK(BM_EncodeDirectory);
+
+// Reading, converting and writing as a run does, the files flushed to disk included.
+void BM_WholeConversion(benchmark::State& state) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "zeblo-bench-whole";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "CBBS0589.NAM", std::ios::binary) << LISTING_600();
+  INFILE = (dir / "CBBS0589.NAM").string();
+  for (auto _ : state) {
+    ListingResult listing = GET_KORVANE_RECORDS();
+    for (std::uint8_t batch = 0; batch < listing.count / 200; ++batch) {
+      KORVANE_TO_QMODEM(batch, 0, true);
+      WRITE_DIRECTORY_FILE((dir / FON_FILE_NAME(batch)).string());
+    }
+  }
+  RESET_SETTINGS();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WholeConversion)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zeblo
