@@ -89,6 +89,8 @@ TEST(CommandLine, ParametersHelpAndRates) {
       {{"CBBS[0-9]*"}, "", WRONG_NAME, 1, -1},   // no character classes
       {{"SUBDIR"}, "", UNREADABLE, 1, -1},
       {{"DANGLING.NAM"}, "", UNREADABLE, 1, -1},
+      // A listing that opens but fails to read (address 0 of the process is never mapped).
+      {{"/proc/self/mem"}, "", "Runtime error 005 at 0000:0000.\n", 5, -1},
       // Rates.
       {{"CBBS0589.NAM"}, "", "", 0, 19200},
       {{LONG_NAME}, "", "", 0, 19200},  // a name is never cut
