@@ -54,6 +54,9 @@ inline constexpr std::string_view LISTING_FIX = "Fix it and try again.";
 
 inline constexpr std::string_view TRY_AGAIN_SOON = "Please try again soon.";
 
+inline constexpr std::string_view SETUP_NEEDS_TERMINAL =
+    "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.";
+
 inline constexpr std::string_view TOO_MANY_ENTRIES =
     "The listing holds more than 600 BBS entries; only the first 600 were converted.";
 

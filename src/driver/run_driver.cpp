@@ -12,6 +12,10 @@
 #include "driver/console.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
+#include "setup/setup_session.h"
+#include "toolkit/text_screen.h"
+
+#include <cstdio>
 
 namespace zeblo {
 
@@ -40,6 +44,28 @@ std::optional<int> CONVERT_BATCH(std::uint8_t batch, bool full, bool& all_writte
       return result.error;
   }
   return std::nullopt;
+}
+
+// The zero-parameter path: the set-up screen, then the conversion with the picks.
+int RUN_SETUP() {
+  switch (RUN_SETUP_SCREEN()) {
+    case SetupEnd::NO_TERMINAL:
+      SAY(SETUP_NEEDS_TERMINAL);
+      return EXIT_USAGE;
+    case SetupEnd::ABORTED:
+      return ABORT_EXIT_CODE;
+    case SetupEnd::ESCAPED:
+      return EXIT_DONE;
+    case SetupEnd::NO_FILE:
+      return EXIT_INCOMPLETE;
+    case SetupEnd::CHOSEN:
+      break;
+  }
+  // The screen is gone once the terminal is given back; the answers stay readable here.
+  for (const std::string& answer : SETUP_ANSWERS)
+    SAY_OUT(SAFE_TEXT(answer));
+  std::fflush(stdout);
+  return CONVERT_LISTING();
 }
 
 void SAY_USAGE_TAIL() {
@@ -90,10 +116,8 @@ int RUN(int argc, char** argv) {
     SAY_USAGE_TAIL();
     return EXIT_USAGE;
   }
-  if (count == 0) {
-    SAY_USAGE_TAIL();
-    return EXIT_USAGE;
-  }
+  if (count == 0)
+    return RUN_SETUP();
   std::string_view params[MAX_PARAMETERS];
   for (std::size_t i = 0; i < count; ++i)
     params[i] = argv[i + 1];

@@ -1,0 +1,51 @@
+#include "toolkit/directory_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zeblo {
+
+namespace {
+CURRENT_DIRECTORY THE_CURRENT_DIRECTORY;
+}
+
+DIRECTORY_SOURCE* ACTIVE_DIRECTORY = &THE_CURRENT_DIRECTORY;
+
+std::optional<std::string> CURRENT_DIRECTORY::CURRENT_PATH() {
+  std::string path(256, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE)
+      return std::nullopt;
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find('\0'));
+  return path;
+}
+
+bool CURRENT_DIRECTORY::READ_ENTRIES(std::vector<DIRECTORY_ENTRY>& entries) {
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr)
+    return false;
+  while (const dirent* d = ::readdir(dir)) {
+    DIRECTORY_ENTRY entry;
+    entry.name = d->d_name;
+    struct stat st {};
+    // A link counts as what it points to; a dangling one is no file.
+    if (::stat(d->d_name, &st) == 0) {
+      entry.regular = S_ISREG(st.st_mode);
+      entry.size = static_cast<std::uint64_t>(st.st_size);
+      entry.modified = st.st_mtime;
+      entry.read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                        ::faccessat(AT_FDCWD, d->d_name, W_OK, AT_EACCESS) != 0;
+    }
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(dir);
+  return true;
+}
+
+}  // namespace zeblo
