@@ -27,6 +27,8 @@ check_test() {
   check_build
   have_file /usr/include/gtest/gtest.h || need libgtest-dev
   have_cmd tmux || need tmux
+  # The man pages are linted with groff.
+  have_cmd groff || need groff-base
 }
 check_bench() {
   check_build

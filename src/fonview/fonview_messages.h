@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zeblo {
+
+// Every text fonview prints besides the listing itself.
+
+inline constexpr std::array<std::string_view, 9> FONVIEW_HELP_LINES = {
+    "Usage: fonview [--all] [--csv] FILE.FON...",
+    "Shows the entries of Qmodem 4.x phone directory files (200 records of 118 bytes),",
+    "such as the KORVANEn.FON files that zeblo writes.",
+    "",
+    "  --all    show the empty slots too",
+    "  --csv    print CSV with a header row instead of a table",
+    "  --help   show this help",
+    "",
+    "Exit status: 0 all files shown, 1 a file could not be read or is damaged, 2 bad usage.",
+};
+
+inline constexpr std::string_view FONVIEW_USAGE_HINT = "Usage: fonview [--all] [--csv] FILE.FON...";
+inline constexpr std::string_view FONVIEW_NO_FILES = "fonview: no file given";
+
+// "fonview: unknown option '--x'"
+inline std::string FONVIEW_UNKNOWN_OPTION(std::string_view option) {
+  return "fonview: unknown option '" + std::string(option) + "'";
+}
+
+// "fonview: FILE: what is wrong"
+inline std::string FONVIEW_FILE_PROBLEM(std::string_view file, std::string_view problem) {
+  return "fonview: " + std::string(file) + ": " + std::string(problem);
+}
+
+// "record 201 is cut short: 23700 bytes are not whole records of 118 bytes"
+inline std::string FONVIEW_CUT_SHORT(std::size_t record, std::size_t file_size,
+                                     std::size_t record_size) {
+  return "record " + std::to_string(record) + " is cut short: " + std::to_string(file_size) +
+         " bytes are not whole records of " + std::to_string(record_size) + " bytes";
+}
+
+// "record 3: name length 40 is beyond its 27 characters"
+inline std::string FONVIEW_LENGTH_BEYOND(std::size_t record, std::string_view field,
+                                         unsigned length, std::size_t capacity) {
+  return "record " + std::to_string(record) + ": " + std::string(field) + " length " +
+         std::to_string(length) + " is beyond its " + std::to_string(capacity) + " characters";
+}
+
+// "3 of 200 slots used"
+inline std::string FONVIEW_SLOTS_USED(std::size_t used, std::size_t slots) {
+  return std::to_string(used) + " of " + std::to_string(slots) + " slots used";
+}
+
+// Shown once when the terminal's character set cannot be reached from code page 437.
+inline std::string FONVIEW_NO_CONVERSION(std::string_view charset) {
+  return "fonview: no conversion from CP437 to " + std::string(charset) +
+         "; characters above 127 are shown as ?";
+}
+
+}  // namespace zeblo

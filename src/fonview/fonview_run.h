@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "fonview/cp437_text.h"
+
+namespace zeblo {
+
+enum FonviewStatus : int {
+  FONVIEW_SHOWN = 0,   // every file was shown
+  FONVIEW_FAULTY = 1,  // a file could not be read or is damaged; the others were shown
+  FONVIEW_USAGE = 2,   // an unknown option or no file
+};
+
+// Shows the files named in args (the parameters after the program name) on out, problems on
+// err, and returns the exit status.
+int RUN_FONVIEW(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+                const Cp437Text& charset);
+
+}  // namespace zeblo

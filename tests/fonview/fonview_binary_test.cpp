@@ -1,0 +1,145 @@
+// Runs of the built fonview, on files that the built zeblo wrote and on damaged ones.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "convert/phone_directory.h"
+#include "support/test_support.h"
+
+namespace zeblo {
+namespace {
+
+using test::RunResult;
+using test::TempDir;
+
+// Runs fonview in dir under a UTF-8 locale, its output caught in files so neither stream can
+// block the other.
+RunResult RUN_FONVIEW(const std::string& dir, std::vector<std::string> args) {
+  TempDir capture;
+  std::string out = capture / "out";
+  std::string err = capture / "err";
+  RunResult result;
+  result.exit_code = test::RUN_IN_CHILD([&] {
+    int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int null_fd = ::open("/dev/null", O_RDONLY);
+    if (out_fd < 0 || err_fd < 0 || null_fd < 0 || ::chdir(dir.c_str()) != 0)
+      return 126;
+    ::dup2(null_fd, 0);
+    ::dup2(out_fd, 1);
+    ::dup2(err_fd, 2);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    std::string program = FONVIEW_BINARY;
+    std::vector<char*> argv{program.data()};
+    for (std::string& arg : args)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    return 127;
+  });
+  result.out = test::READ_BYTES(out);
+  result.err = test::READ_BYTES(err);
+  return result;
+}
+
+// A listing of 203 boards gives a full KORVANE0.FON and three entries in KORVANE1.FON.
+class FonviewRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::WRITE_BYTES(dir / "CBBS0589.NAM", test::LISTING_OF(203));
+    test::RunOptions options;
+    options.cwd = dir.path();
+    ASSERT_EQ(test::RUN_ZEBLO({"CBBS0589.NAM", "2400"}, options).exit_code, 0);
+  }
+  TempDir dir;
+};
+
+TEST_F(FonviewRun, ShowsWhatZebloWrote) {
+  RunResult run = RUN_FONVIEW(dir.path(), {"KORVANE1.FON"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out,
+            "KORVANE1.FON\n"
+            "Slot  Name       Number         Bps  Data  Parity  Stop\n"
+            "   1  BOARD 201  312-555-0201  2400     8  N          1\n"
+            "   2  BOARD 202  312-555-0202  2400     8  N          1\n"
+            "   3  BOARD 203  312-555-0203  2400     8  N          1\n"
+            "3 of 200 slots used\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(FonviewRun, CsvOfAllSlotsHasOneHeaderAndARowPerSlot) {
+  RunResult run = RUN_FONVIEW(dir.path(), {"--csv", "KORVANE0.FON", "--all", "KORVANE1.FON"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 400);
+  EXPECT_TRUE(
+      run.out.starts_with("file,slot,name,number,bps,data_bits,parity,stop_bits\n"
+                          "KORVANE0.FON,1,BOARD 1,312-555-0001,2400,8,N,1\n"));
+  EXPECT_TRUE(run.out.ends_with("KORVANE1.FON,200,,,19200,8,N,1\n"));
+}
+
+TEST_F(FonviewRun, BadFilesAreReportedAndTheOthersStillShown) {
+  std::string good = test::READ_BYTES(dir / "KORVANE1.FON");
+  test::WRITE_BYTES(dir / "SHORT.FON", good.substr(0, good.size() - 1));
+  std::string long_name = good;
+  long_name[5 * RECORD_SIZE] = 30;
+  test::WRITE_BYTES(dir / "LONGNAME.FON", long_name);
+  RunResult run =
+      RUN_FONVIEW(dir.path(), {"MISSING.FON", "SHORT.FON", "KORVANE1.FON", "LONGNAME.FON"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "fonview: MISSING.FON: No such file or directory\n"
+            "fonview: SHORT.FON: record 200 is cut short: 23599 bytes are not whole records of "
+            "118 bytes\n"
+            "fonview: LONGNAME.FON: record 6: name length 30 is beyond its 27 characters\n");
+  EXPECT_TRUE(run.out.starts_with("KORVANE1.FON\nSlot  Name")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("3 of 200 slots used\n")) << run.out;
+}
+
+TEST(Fonview, CommandLine) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out_starts;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: fonview [--all] [--csv] FILE.FON...\n", ""},
+      {{}, 2, "", "fonview: no file given\nUsage: fonview [--all] [--csv] FILE.FON...\n"},
+      {{"--csv"}, 2, "", "fonview: no file given\nUsage: fonview [--all] [--csv] FILE.FON...\n"},
+      {{"--wide", "K.FON"},
+       2,
+       "",
+       "fonview: unknown option '--wide'\nUsage: fonview [--all] [--csv] FILE.FON...\n"},
+      // After "--" a name that looks like an option is a file.
+      {{"--", "--all"}, 1, "", "fonview: --all: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RUN_FONVIEW(dir.path(), c.args);
+    std::string what = c.args.empty() ? "(none)" : c.args.front();
+    EXPECT_EQ(run.exit_code, c.exit_code) << what;
+    EXPECT_TRUE(run.out.starts_with(c.out_starts)) << what << ": " << run.out;
+    EXPECT_EQ(run.err, c.err) << what;
+  }
+}
+
+TEST(Fonview, ShowsCodePage437InTheTerminalsCharacterSet) {
+  TempDir dir;
+  DIAL_DIRECTORY_RECORD record = QREC;
+  record.NAME.assign("\xc9\xcd Caf\x82 \x01");
+  record.PHNUMBER.assign("555-0001");
+  RecordBytes bytes = ENCODE_RECORD(record);
+  test::WRITE_BYTES(dir / "K.FON", std::string(bytes.begin(), bytes.end()));
+  RunResult run = RUN_FONVIEW(dir.path(), {"--csv", "K.FON"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out,
+            "file,slot,name,number,bps,data_bits,parity,stop_bits\n"
+            "K.FON,1,\xe2\x95\x94\xe2\x95\x90 Caf\xc3\xa9 ^A,555-0001,19200,8,N,1\n");
+}
+
+}  // namespace
+}  // namespace zeblo
