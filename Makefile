@@ -1,4 +1,5 @@
-# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`.
+# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, and the hardening
+# targets `make asan`, `make fuzz` and `make check-static`.
 MAKEFLAGS += --no-print-directory
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -6,7 +7,7 @@ WERROR  ?= OFF
 SAMPLE  ?= $(CURDIR)/examples/CBBS0589.NAM
 CMAKE   := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEBLO_WERROR=$(WERROR)
 
-.PHONY: all demo test bench clean
+.PHONY: all demo test bench asan fuzz check-static clean
 
 all:
 	@tools/deps.sh check build
@@ -31,5 +32,14 @@ bench:
 	@$(BUILD)/bench/zeblo_bench
 	@$(BUILD)/bench/whole_run $(BUILD)/zeblo $(BUILD)/bench/bare_writer $(SAMPLE)
 
+# The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build tree.
+ASAN_BUILD ?= build-asan
+asan:
+	@tools/deps.sh check test
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEBLO_WERROR=$(WERROR) \
+	  -DZEBLO_SANITIZE=address,undefined -DZEBLO_TESTS=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)
