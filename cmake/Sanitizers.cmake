@@ -9,3 +9,9 @@ if(ZEBLO_SANITIZE)
   add_link_options(${sanitize_flags})
   message(STATUS "Sanitizers: ${ZEBLO_SANITIZE}")
 endif()
+
+# The fuzz targets need the code under test instrumented for coverage; they add libFuzzer's
+# main when they are linked.
+if(ZEBLO_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
