@@ -41,6 +41,12 @@ asan:
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# clang-format and clang-tidy over src/ (tidy reads the build tree's compile_commands.json).
+check-static:
+	@tools/deps.sh check static
+	@$(CMAKE) >/dev/null
+	@JOBS=$(JOBS) tools/check_static.sh $(BUILD)
+
 # The libFuzzer targets, built with clang (and both sanitizers), each run for FUZZ_SECONDS.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60

@@ -57,9 +57,9 @@ class TempFile {
         return CLOSE();
       if (errno != EEXIST)
         return errno;
+      const std::string stem = dir + "/." + base + "." + std::to_string(::getpid()) + ".";
       for (unsigned attempt = 0; name_.empty(); ++attempt) {
-        std::string name =
-            dir + "/." + base + "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        std::string name = stem + std::to_string(attempt);
         if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
           name_ = name;
         } else if (errno != EEXIST || attempt > 100) {
