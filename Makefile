@@ -7,7 +7,7 @@ WERROR  ?= OFF
 SAMPLE  ?= $(CURDIR)/examples/CBBS0589.NAM
 CMAKE   := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEBLO_WERROR=$(WERROR)
 
-.PHONY: all demo test bench asan fuzz check-static clean
+.PHONY: all demo test bench bench-large asan fuzz check-static clean
 
 all:
 	@tools/deps.sh check build
@@ -31,6 +31,13 @@ bench:
 	@cmake --build $(BUILD) -j $(JOBS)
 	@$(BUILD)/bench/zeblo_bench
 	@$(BUILD)/bench/whole_run $(BUILD)/zeblo $(BUILD)/bench/bare_writer $(SAMPLE)
+
+# Reads a 1 GiB listing (written to a temporary directory) and reports time and peak memory.
+bench-large:
+	@tools/deps.sh check bench
+	@$(CMAKE) -DZEBLO_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target large_listing
+	@$(BUILD)/bench/large_listing
 
 # The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build tree.
 ASAN_BUILD ?= build-asan
