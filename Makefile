@@ -1,4 +1,5 @@
-# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make install`.
+# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make install`,
+# and the hardening targets `make asan`, `make fuzz` and `make check-static`.
 MAKEFLAGS += --no-print-directory
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -7,7 +8,7 @@ SAMPLE  ?= $(CURDIR)/examples/CBBS0589.NAM
 PREFIX  ?= /usr/local
 CMAKE   := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEBLO_WERROR=$(WERROR)
 
-.PHONY: all demo test bench install clean
+.PHONY: all demo test bench bench-large install asan fuzz check-static clean
 
 all:
 	@tools/deps.sh check build
@@ -38,5 +39,38 @@ bench:
 install: all
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Reads a 1 GiB listing (written to a temporary directory) and reports time and peak memory.
+bench-large:
+	@tools/deps.sh check bench
+	@$(CMAKE) -DZEBLO_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target large_listing
+	@$(BUILD)/bench/large_listing
+
+# The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build tree.
+ASAN_BUILD ?= build-asan
+asan:
+	@tools/deps.sh check test
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEBLO_WERROR=$(WERROR) \
+	  -DZEBLO_SANITIZE=address,undefined -DZEBLO_TESTS=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# clang-format and clang-tidy over src/ (tidy reads the build tree's compile_commands.json).
+check-static:
+	@tools/deps.sh check static
+	@$(CMAKE) >/dev/null
+	@JOBS=$(JOBS) tools/check_static.sh $(BUILD)
+
+# The libFuzzer targets, built with clang (and both sanitizers), each run for FUZZ_SECONDS.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@tools/deps.sh check fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZEBLO_WERROR=$(WERROR) -DZEBLO_TESTS=OFF -DZEBLO_FUZZ=ON \
+	  -DZEBLO_SANITIZE=address,undefined >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target listing_fuzzer number_fuzzer
+	@tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -50,11 +50,16 @@ class TempFile {
   // Puts the file in place of path. Returns 0 or an error number.
   int COMMIT(const std::string& dir, const std::string& base, const std::string& path) {
     if (name_.empty()) {
-      // An unnamed file gets a hidden name first, since a link cannot replace a file.
+      // With no file of that name yet, the unnamed file takes it at once and no temporary
+      // name ever shows. Otherwise it gets a hidden name first, since a link cannot replace.
       std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+      if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return CLOSE();
+      if (errno != EEXIST)
+        return errno;
+      const std::string stem = dir + "/." + base + "." + std::to_string(::getpid()) + ".";
       for (unsigned attempt = 0; name_.empty(); ++attempt) {
-        std::string name =
-            dir + "/." + base + "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        std::string name = stem + std::to_string(attempt);
         if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
           name_ = name;
         } else if (errno != EEXIST || attempt > 100) {
@@ -65,12 +70,16 @@ class TempFile {
     if (::rename(name_.c_str(), path.c_str()) != 0)
       return errno;
     name_.clear();
+    return CLOSE();
+  }
+
+ private:
+  int CLOSE() {
     int fd = fd_;
     fd_ = -1;
     return ::close(fd) == 0 ? 0 : errno;
   }
 
- private:
   int fd_ = -1;
   std::string name_;
 };

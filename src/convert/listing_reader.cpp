@@ -99,7 +99,7 @@ ListingResult GET_KORVANE_RECORDS() {
   }
 
   // Static so that the command-line path allocates nothing for the read.
-  static std::array<char, 64 * 1024> buffer;
+  static std::array<char, std::size_t{64} * 1024> buffer;
   LISTING_SCANNER scanner;
   bool more = true;
   while (more) {

@@ -52,11 +52,11 @@ struct Raw<T> {
 struct SizeCounter {
   std::size_t at = 0;
   template <std::size_t N>
-  constexpr void string(const PString<N>&) {
+  constexpr void string(const PString<N>& /*field*/) {
     at += N + 1;
   }
   template <class T>
-  constexpr void number(const T&) {
+  constexpr void number(const T& /*field*/) {
     at += sizeof(T);
   }
 };

@@ -61,7 +61,7 @@ std::optional<std::int32_t> PARSE_NUMBER(std::string_view S) {
     value = value * base + static_cast<std::uint32_t>(digit);
   }
   if (negative)
-    value = 0u - value;
+    value = 0U - value;
   return static_cast<std::int32_t>(value);
 }
 

@@ -1,0 +1,114 @@
+// Feeds arbitrary bytes to LISTING_SCANNER in arbitrary pieces and holds every stored entry to
+// the table's rules, and to what a plain whole-text reading of the same bytes gives.
+//
+// Input: byte 0 says how often the rest is repeated (so short inputs reach the table's end),
+// byte 1 seeds the piece sizes; the listing is the rest, repeated.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/listing_reader.h"
+
+namespace {
+
+using zeblo::KORVANEDIR;
+using zeblo::LISTING_CAPACITY;
+
+struct Entry {
+  std::string phone, name, parity, rate;
+};
+
+void REQUIRE(bool holds) {
+  if (!holds)
+    std::abort();
+}
+
+// The reading rules in their plainest form, over the whole text at once.
+std::vector<Entry> REFERENCE(std::string_view text) {
+  std::vector<Entry> entries;
+  auto store = [&](std::string_view line) {
+    line = line.substr(0, 80);
+    if (line.size() < 16 || line[0] < '1' || line[0] > '9')
+      return true;
+    if (entries.size() == LISTING_CAPACITY)
+      return false;
+    auto cut = [&](std::size_t from, std::size_t width) {
+      return from > line.size() ? std::string() : std::string(line.substr(from - 1, width));
+    };
+    entries.push_back({cut(1, 12), cut(16, 32), cut(59, 1), cut(60, 1)});
+    return true;
+  };
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == 26) {
+      store(text.substr(start, i - start));
+      return entries;
+    }
+    if (c != '\r' && c != '\n')
+      continue;
+    if (!store(text.substr(start, i - start)))
+      return entries;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+      ++i;
+    start = i + 1;
+  }
+  if (start < text.size())
+    store(text.substr(start));
+  return entries;
+}
+
+template <std::size_t N>
+void REQUIRE_FIELD(const zeblo::PString<N>& field, const std::string& expected) {
+  REQUIRE(field.length <= N);
+  REQUIRE(field.view() == expected);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2)
+    return 0;
+  std::string_view body(reinterpret_cast<const char*>(data) + 2, size - 2);
+  std::size_t repeats = data[0] % 64 + 1;
+  if (!body.empty())
+    repeats = std::min(repeats, 1 + (1 << 14) / body.size());
+  std::string text;
+  for (std::size_t r = 0; r < repeats; ++r)
+    text += body;
+
+  // Piece sizes from a small generator: mostly short, now and then long.
+  std::uint32_t state = data[1] * 2654435761u + 1;
+  auto next_piece = [&] {
+    state = state * 1103515245u + 12345u;
+    std::uint32_t bits = state >> 16;
+    return (bits & 7) == 0 ? bits % 4096 : bits % 97;
+  };
+  zeblo::LISTING_SCANNER scanner;
+  std::size_t at = 0;
+  bool more = true;
+  while (more && at < text.size()) {
+    std::size_t piece = std::min<std::size_t>(next_piece(), text.size() - at);
+    more = scanner.FEED(std::span(text.data() + at, piece));
+    at += piece;
+  }
+  scanner.FINISH();
+
+  std::vector<Entry> expected = REFERENCE(text);
+  REQUIRE(scanner.COUNT() <= LISTING_CAPACITY);
+  REQUIRE(scanner.COUNT() == expected.size());
+  for (std::size_t i = 0; i < scanner.COUNT(); ++i) {
+    const zeblo::KORVANE_DIRECTORY_RECORD& entry = KORVANEDIR[i];
+    REQUIRE(entry.PHNUMBER.length == 12);
+    REQUIRE(entry.NAME.length >= 1 && entry.NAME.length <= 32);
+    REQUIRE_FIELD(entry.PHNUMBER, expected[i].phone);
+    REQUIRE_FIELD(entry.NAME, expected[i].name);
+    REQUIRE_FIELD(entry.PARITY, expected[i].parity);
+    REQUIRE_FIELD(entry.RATE, expected[i].rate);
+  }
+  return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace zeblo::test {
+
+// One stop of a traced run: the entry of a system call, with its number and arguments, or its
+// exit, with its result (a negative error number on failure).
+struct SyscallStop {
+  pid_t pid = 0;
+  bool entry = true;
+  std::size_t index = 0;  // calls counted from 0; an exit carries its entry's index
+  std::uint64_t nr = 0;
+  std::uint64_t args[6] = {};
+  std::int64_t result = 0;
+};
+
+enum class TraceStep {
+  GO_ON,   // stop again at the next entry or exit
+  LET_GO,  // stop tracing; the program runs on by itself
+  KILL,    // end the program with SIGKILL right here
+};
+
+// Runs the built zeblo in cwd under ptrace and asks `decide` at every system call entry and
+// exit. Gives nothing when this machine does not allow tracing.
+std::optional<RunResult> RUN_TRACED(const std::vector<std::string>& args, const std::string& cwd,
+                                    const std::function<TraceStep(const SyscallStop&)>& decide);
+
+}  // namespace zeblo::test

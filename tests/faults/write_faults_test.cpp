@@ -1,0 +1,189 @@
+// Faults while the directory files are written, on the built program: the disk filling up in
+// the middle of a file, and the process killed at many points.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+
+#include "faults/traced_run.h"
+#include "support/test_support.h"
+
+namespace zeblo {
+namespace {
+
+constexpr const char* LISTING = "CBBS0589.NAM";
+constexpr std::array<const char*, 3> FON = {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"};
+constexpr int BATCH_LISTING = 450;  // three files, the last one partial
+
+std::set<std::string> ENTRIES(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..")
+        names.insert(name);
+    }
+    ::closedir(d);
+  }
+  return names;
+}
+
+// What a clean run writes for this listing; an empty string for a file it does not write.
+std::array<std::string, 3> FILES_OF(const std::string& listing,
+                                    const std::vector<std::string>& rate = {}) {
+  test::TempDir dir;
+  test::WRITE_BYTES(dir / LISTING, listing);
+  std::vector<std::string> args{LISTING};
+  args.insert(args.end(), rate.begin(), rate.end());
+  EXPECT_EQ(test::RUN_ZEBLO(args, {.cwd = dir.path()}).exit_code, 0);
+  std::array<std::string, 3> files;
+  for (std::size_t f = 0; f < FON.size(); ++f) {
+    if (test::EXISTS(dir / FON[f]))
+      files[f] = test::READ_BYTES(dir / FON[f]);
+  }
+  return files;
+}
+
+// Where the file system allows unnamed files, the program's temporary files never show.
+bool UNNAMED_FILES_WORK(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0)
+    return false;
+  ::close(fd);
+  return ::access("/proc/self/fd", X_OK) == 0;
+}
+
+// A call that puts a finished file under its name.
+bool NAMES_A_FILE(std::uint64_t nr) {
+  for (long call : {
+#ifdef SYS_rename
+           static_cast<long>(SYS_rename),
+#endif
+#ifdef SYS_link
+           static_cast<long>(SYS_link),
+#endif
+           static_cast<long>(SYS_renameat), static_cast<long>(SYS_renameat2),
+           static_cast<long>(SYS_linkat)}) {
+    if (nr == static_cast<std::uint64_t>(call))
+      return true;
+  }
+  return false;
+}
+
+// An open that creates a file: the first moment the directory can change.
+bool CREATES_A_FILE(const test::SyscallStop& call) {
+  std::uint64_t flags = call.nr == SYS_openat ? call.args[2] : 0;
+#ifdef SYS_open
+  if (call.nr == SYS_open)
+    flags = call.args[1];
+#endif
+  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+TEST(WriteFaults, DiskFillsUpInTheSecondFile) {
+  const std::string listing = test::LISTING_OF(BATCH_LISTING);
+  const std::array<std::string, 3> fresh = FILES_OF(listing);
+  test::TempDir dir;
+  test::WRITE_BYTES(dir / LISTING, listing);
+  test::WRITE_BYTES(dir / FON[1], "KORVANE1.FON of last month");
+  test::WRITE_BYTES(dir / FON[2], "KORVANE2.FON of last month");
+
+  // Once the first file is in place, the disk holds only 5000 bytes more of any file: 42
+  // records, the one at offset 4956 (0x135C) cut short.
+  bool limited = false;
+  std::optional<test::RunResult> r =
+      test::RUN_TRACED({LISTING}, dir.path(), [&](const test::SyscallStop& call) {
+        if (call.entry || !NAMES_A_FILE(call.nr) || call.result != 0)
+          return test::TraceStep::GO_ON;
+        rlimit limit{5000, 5000};
+        limited = ::prlimit(call.pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
+        return test::TraceStep::LET_GO;
+      });
+  if (!r)
+    GTEST_SKIP() << "this machine does not allow tracing a process";
+  ASSERT_TRUE(limited);
+  EXPECT_EQ(r->out, "");
+  EXPECT_EQ(r->err, "Runtime error 101 at 0001:135C.\n");
+  EXPECT_EQ(r->exit_code, 101);
+  EXPECT_EQ(test::READ_BYTES(dir / FON[0]), fresh[0]);
+  EXPECT_EQ(test::READ_BYTES(dir / FON[1]), "KORVANE1.FON of last month");
+  EXPECT_EQ(test::READ_BYTES(dir / FON[2]), "KORVANE2.FON of last month");
+  // The cut temporary file is gone.
+  EXPECT_EQ(ENTRIES(dir.path()), (std::set<std::string>{LISTING, FON[0], FON[1], FON[2]}));
+}
+
+TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
+  const std::string listing = test::LISTING_OF(BATCH_LISTING);
+  const std::array<std::string, 3> fresh = FILES_OF(listing);
+  // Last month's files are whole directories too, so a mix of old and new records shows.
+  const std::array<std::string, 3> old = FILES_OF(test::LISTING_OF(600), {"2400"});
+
+  // A survey run finds the calls from the first file creation on: the kill points are every
+  // one of them except most of the 600 record writes, of which every 20th is kept.
+  std::vector<test::SyscallStop> calls;
+  test::TempDir survey;
+  test::WRITE_BYTES(survey / LISTING, listing);
+  if (!test::RUN_TRACED({LISTING}, survey.path(), [&](const test::SyscallStop& call) {
+        if (call.entry)
+          calls.push_back(call);
+        return test::TraceStep::GO_ON;
+      })) {
+    GTEST_SKIP() << "this machine does not allow tracing a process";
+  }
+  std::size_t first = 0;
+  while (first < calls.size() && !CREATES_A_FILE(calls[first]))
+    ++first;
+  ASSERT_LT(first, calls.size());
+  std::vector<std::size_t> points;
+  std::size_t writes = 0;
+  for (std::size_t k = first > 0 ? first - 1 : 0; k < calls.size(); ++k) {
+    bool record_write = calls[k].nr == SYS_write && k + 1 < calls.size() &&
+                        calls[k - 1].nr == SYS_write && calls[k + 1].nr == SYS_write;
+    if (!record_write || writes++ % 20 == 0)
+      points.push_back(k);
+  }
+  ASSERT_GT(points.size(), 40u);
+
+  const bool unnamed = UNNAMED_FILES_WORK(survey.path());
+  for (bool with_old : {false, true}) {
+    SCOPED_TRACE(with_old ? "old files in place" : "no old files");
+    int left_behind = 0;
+    for (std::size_t k : points) {
+      test::TempDir dir;
+      test::WRITE_BYTES(dir / LISTING, listing);
+      for (std::size_t f = 0; with_old && f < FON.size(); ++f)
+        test::WRITE_BYTES(dir / FON[f], old[f]);
+      ASSERT_TRUE(test::RUN_TRACED({LISTING}, dir.path(), [&](const test::SyscallStop& call) {
+        return call.entry && call.index == k ? test::TraceStep::KILL : test::TraceStep::GO_ON;
+      }));
+      std::set<std::string> left = ENTRIES(dir.path());
+      for (std::size_t f = 0; f < FON.size(); ++f) {
+        left.erase(FON[f]);
+        if (!test::EXISTS(dir / FON[f])) {
+          ASSERT_FALSE(with_old) << FON[f] << " gone, killed at call " << k;
+          continue;
+        }
+        std::string bytes = test::READ_BYTES(dir / FON[f]);
+        ASSERT_TRUE(bytes == fresh[f] || (with_old && bytes == old[f]))
+            << FON[f] << " is cut or mixed (" << bytes.size() << " bytes), killed at call " << k;
+      }
+      left.erase(LISTING);
+      if (!left.empty())
+        ++left_behind;
+    }
+    // Replacing a file takes a name for the new one first: killed between naming it and the
+    // rename, one temporary file stays, so at most one kill point per file may leave one.
+    if (unnamed) {
+      EXPECT_LE(left_behind, with_old ? 3 : 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zeblo

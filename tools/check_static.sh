@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Fails on a formatting difference (.clang-format) or a clang-tidy warning (.clang-tidy) in the
+# program's sources.
+#   tools/check_static.sh [BUILD_DIR]   uses BUILD_DIR/compile_commands.json (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+jobs=${JOBS:-$(nproc)}
+
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "tools/check_static.sh: no $build/compile_commands.json; configure first (make)" >&2
+  exit 2
+fi
+
+mapfile -t sources < <(find src fuzz -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t units < <(find src -name '*.cpp' | sort)
+
+echo "clang-format: ${#sources[@]} files"
+clang-format --dry-run --Werror "${sources[@]}"
+
+echo "clang-tidy: ${#units[@]} files (headers of src/ through them)"
+tidy_one() {
+  local out
+  if ! out=$(clang-tidy -p "$build" --quiet --warnings-as-errors='*' "$1" 2>&1); then
+    printf '%s\n' "$out"
+    return 1
+  fi
+}
+export -f tidy_one
+export build
+if ! printf '%s\0' "${units[@]}" | xargs -0 -P "$jobs" -I{} bash -c 'tidy_one "$1"' _ {}; then
+  echo "clang-tidy found something; see above" >&2
+  exit 1
+fi
+echo "static checks clean"
