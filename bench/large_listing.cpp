@@ -27,8 +27,7 @@ long PEAK_RSS_KIB() {
 // Writes the listing a line at a time, so writing it costs no memory either.
 bool WRITE_LISTING(const std::string& path, std::size_t bytes, std::size_t& boards) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr)
-    return false;
+  if (out == nullptr) return false;
   std::string plain(LINE_LENGTH, 'x');
   plain[0] = ' ';
   plain += "\r\n";

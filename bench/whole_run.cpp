@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   printf("whole run, median of %d    wall time    peak memory\n", runs);
   printf("  zeblo %-22s %8.2f ms  %8ld KiB\n", "LISTING 2400", zt * 1e3, zp);
   printf("  bare writer %-16s %8.2f ms  %8ld KiB\n", "", bt * 1e3, bp);
-  printf("  ratio %-22s %8.2fx   %8.2fx\n", "", zt / bt, static_cast<double>(zp) / static_cast<double>(bp));
+  printf("  ratio %-22s %8.2fx   %8.2fx\n", "", zt / bt,
+         static_cast<double>(zp) / static_cast<double>(bp));
   return 0;
 }

@@ -23,8 +23,7 @@ struct Entry {
 };
 
 void REQUIRE(bool holds) {
-  if (!holds)
-    std::abort();
+  if (!holds) std::abort();
 }
 
 // The reading rules in their plainest form, over the whole text at once.
@@ -32,10 +31,8 @@ std::vector<Entry> REFERENCE(std::string_view text) {
   std::vector<Entry> entries;
   auto store = [&](std::string_view line) {
     line = line.substr(0, 80);
-    if (line.size() < 16 || line[0] < '1' || line[0] > '9')
-      return true;
-    if (entries.size() == LISTING_CAPACITY)
-      return false;
+    if (line.size() < 16 || line[0] < '1' || line[0] > '9') return true;
+    if (entries.size() == LISTING_CAPACITY) return false;
     auto cut = [&](std::size_t from, std::size_t width) {
       return from > line.size() ? std::string() : std::string(line.substr(from - 1, width));
     };
@@ -49,16 +46,12 @@ std::vector<Entry> REFERENCE(std::string_view text) {
       store(text.substr(start, i - start));
       return entries;
     }
-    if (c != '\r' && c != '\n')
-      continue;
-    if (!store(text.substr(start, i - start)))
-      return entries;
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-      ++i;
+    if (c != '\r' && c != '\n') continue;
+    if (!store(text.substr(start, i - start))) return entries;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < text.size())
-    store(text.substr(start));
+  if (start < text.size()) store(text.substr(start));
   return entries;
 }
 
@@ -71,15 +64,12 @@ void REQUIRE_FIELD(const zeblo::PString<N>& field, const std::string& expected) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2)
-    return 0;
+  if (size < 2) return 0;
   std::string_view body(reinterpret_cast<const char*>(data) + 2, size - 2);
   std::size_t repeats = data[0] % 64 + 1;
-  if (!body.empty())
-    repeats = std::min(repeats, 1 + (1 << 14) / body.size());
+  if (!body.empty()) repeats = std::min(repeats, 1 + (1 << 14) / body.size());
   std::string text;
-  for (std::size_t r = 0; r < repeats; ++r)
-    text += body;
+  for (std::size_t r = 0; r < repeats; ++r) text += body;
 
   // Piece sizes from a small generator: mostly short, now and then long.
   std::uint32_t state = data[1] * 2654435761u + 1;

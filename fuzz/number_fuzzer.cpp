@@ -13,8 +13,7 @@ namespace {
 
 std::optional<std::int32_t> REFERENCE(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ')
-    ++i;
+  while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
@@ -25,8 +24,7 @@ std::optional<std::int32_t> REFERENCE(std::string_view text) {
     base = 16;
     ++i;
   }
-  if (i == text.size())
-    return std::nullopt;
+  if (i == text.size()) return std::nullopt;
   std::uint64_t value = 0;
   for (; i < text.size(); ++i) {
     char c = text[i];
@@ -41,8 +39,7 @@ std::optional<std::int32_t> REFERENCE(std::string_view text) {
       return std::nullopt;
     value = (value * base + digit) % (std::uint64_t{1} << 32);
   }
-  if (negative)
-    value = ((std::uint64_t{1} << 32) - value) % (std::uint64_t{1} << 32);
+  if (negative) value = ((std::uint64_t{1} << 32) - value) % (std::uint64_t{1} << 32);
   // Values of 2^31 and above stand for the negative numbers of 32 bits.
   return value < (std::uint64_t{1} << 31)
              ? static_cast<std::int32_t>(value)
@@ -55,9 +52,7 @@ std::optional<std::int32_t> REFERENCE(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::optional<std::int32_t> expected = REFERENCE(text);
-  if (zeblo::PARSE_NUMBER(text) != expected)
-    std::abort();
-  if (zeblo::STR_TO_LONG(text) != expected.value_or(0))
-    std::abort();
+  if (zeblo::PARSE_NUMBER(text) != expected) std::abort();
+  if (zeblo::STR_TO_LONG(text) != expected.value_or(0)) std::abort();
   return 0;
 }

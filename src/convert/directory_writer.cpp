@@ -17,10 +17,8 @@ namespace {
 class TempFile {
  public:
   ~TempFile() {
-    if (fd_ >= 0)
-      ::close(fd_);
-    if (!name_.empty())
-      ::unlink(name_.c_str());
+    if (fd_ >= 0) ::close(fd_);
+    if (!name_.empty()) ::unlink(name_.c_str());
   }
 
   // Opens an unnamed file in dir where the file system allows it (it never shows in the
@@ -29,15 +27,12 @@ class TempFile {
     // Naming an unnamed file later goes through /proc, so it must be there.
     if (::access("/proc/self/fd", X_OK) == 0) {
       fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-      if (fd_ >= 0)
-        return true;
-      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return false;
+      if (fd_ >= 0) return true;
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
     }
     std::string pattern = dir + "/." + base + ".XXXXXX";
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0)
-      return false;
+    if (fd_ < 0) return false;
     name_ = pattern;
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -55,8 +50,7 @@ class TempFile {
       std::string proc = "/proc/self/fd/" + std::to_string(fd_);
       if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return CLOSE();
-      if (errno != EEXIST)
-        return errno;
+      if (errno != EEXIST) return errno;
       const std::string stem = dir + "/." + base + "." + std::to_string(::getpid()) + ".";
       for (unsigned attempt = 0; name_.empty(); ++attempt) {
         std::string name = stem + std::to_string(attempt);
@@ -67,8 +61,7 @@ class TempFile {
         }
       }
     }
-    if (::rename(name_.c_str(), path.c_str()) != 0)
-      return errno;
+    if (::rename(name_.c_str(), path.c_str()) != 0) return errno;
     name_.clear();
     return CLOSE();
   }
@@ -97,16 +90,11 @@ WriteResult FAILURE(int error, std::size_t offset) {
 bool MAY_REPLACE(const std::string& path, mode_t& old_mode, bool& had_file) {
   struct stat st {};
   had_file = false;
-  if (::lstat(path.c_str(), &st) != 0)
-    return errno == ENOENT;
-  if (S_ISLNK(st.st_mode))
-    return true;
-  if (!S_ISREG(st.st_mode))
-    return false;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-    return false;
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-    return false;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISLNK(st.st_mode)) return true;
+  if (!S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
   old_mode = st.st_mode & 07777;
   had_file = true;
   return true;
@@ -121,14 +109,11 @@ WriteResult WRITE_DIRECTORY_FILE(const std::string& path) {
 
   mode_t old_mode = 0;
   bool had_file = false;
-  if (!MAY_REPLACE(path, old_mode, had_file))
-    return {WriteStatus::CANNOT_CREATE};
+  if (!MAY_REPLACE(path, old_mode, had_file)) return {WriteStatus::CANNOT_CREATE};
   TempFile temp;
-  if (!temp.OPEN(dir, base))
-    return {WriteStatus::CANNOT_CREATE};
+  if (!temp.OPEN(dir, base)) return {WriteStatus::CANNOT_CREATE};
   // The new file takes over the permissions of the one it replaces.
-  if (had_file)
-    ::fchmod(temp.FD(), old_mode);
+  if (had_file) ::fchmod(temp.FD(), old_mode);
 
   for (std::size_t slot = 0; slot < DIRECTORY_SLOTS; ++slot) {
     RecordBytes bytes = ENCODE_RECORD(QDIR[slot]);
@@ -137,13 +122,10 @@ WriteResult WRITE_DIRECTORY_FILE(const std::string& path) {
       written = ::write(temp.FD(), bytes.data(), bytes.size());
     } while (written < 0 && errno == EINTR);
     std::size_t offset = slot * RECORD_SIZE;
-    if (written < 0)
-      return FAILURE(errno, offset);
-    if (static_cast<std::size_t>(written) != bytes.size())
-      return FAILURE(ENOSPC, offset);
+    if (written < 0) return FAILURE(errno, offset);
+    if (static_cast<std::size_t>(written) != bytes.size()) return FAILURE(ENOSPC, offset);
   }
-  if (::fsync(temp.FD()) != 0)
-    return FAILURE(errno, DIRECTORY_FILE_SIZE);
+  if (::fsync(temp.FD()) != 0) return FAILURE(errno, DIRECTORY_FILE_SIZE);
   if (int error = temp.COMMIT(dir, base, path); error != 0) {
     return FAILURE(error, DIRECTORY_FILE_SIZE);
   }

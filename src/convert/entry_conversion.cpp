@@ -24,19 +24,15 @@ constexpr SpeedCode SPEED_CODES[] = {
 }  // namespace
 
 LineSettings LINE_SETTINGS(std::string_view code) {
-  if (code == "0")
-    return {TPARITY::ODDD, 7, 1};
-  if (code == "7")
-    return {TPARITY::EVEN, 7, 1};
+  if (code == "0") return {TPARITY::ODDD, 7, 1};
+  if (code == "7") return {TPARITY::EVEN, 7, 1};
   return {TPARITY::NONE, 8, 1};
 }
 
 std::uint16_t CODE_RATE(std::string_view code, std::uint16_t maxbaud) {
-  if (code.size() != 1)
-    return maxbaud;
+  if (code.size() != 1) return maxbaud;
   for (const SpeedCode& entry : SPEED_CODES) {
-    if (entry.code == code.front())
-      return entry.rate;
+    if (entry.code == code.front()) return entry.rate;
   }
   return maxbaud;
 }

@@ -37,8 +37,7 @@ LISTING_SCANNER::LISTING_SCANNER() = default;
 bool LISTING_SCANNER::END_LINE() {
   std::string_view line(line_.data(), length_);
   length_ = 0;
-  if (!IS_BBS_LINE(line))
-    return true;
+  if (!IS_BBS_LINE(line)) return true;
   if (count_ == LISTING_CAPACITY) {
     overflowed_ = true;
     ended_ = true;
@@ -55,12 +54,10 @@ bool LISTING_SCANNER::END_LINE() {
 
 bool LISTING_SCANNER::FEED(std::span<const char> bytes) {
   for (char c : bytes) {
-    if (ended_)
-      return false;
+    if (ended_) return false;
     if (after_cr_) {
       after_cr_ = false;
-      if (c == '\n')
-        continue;
+      if (c == '\n') continue;
     }
     switch (c) {
       case CTRL_Z:
@@ -74,16 +71,14 @@ bool LISTING_SCANNER::FEED(std::span<const char> bytes) {
         END_LINE();
         break;
       default:
-        if (length_ < line_.size())
-          line_[length_++] = c;
+        if (length_ < line_.size()) line_[length_++] = c;
     }
   }
   return !ended_;
 }
 
 void LISTING_SCANNER::FINISH() {
-  if (!ended_ && length_ > 0)
-    END_LINE();
+  if (!ended_ && length_ > 0) END_LINE();
   ended_ = true;
 }
 
@@ -92,8 +87,7 @@ ListingResult GET_KORVANE_RECORDS() {
   int fd = INFILE.empty() ? -1 : ::open(INFILE.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    if (fd >= 0)
-      ::close(fd);
+    if (fd >= 0) ::close(fd);
     result.status = ListingStatus::CANNOT_OPEN;
     return result;
   }
@@ -104,8 +98,7 @@ ListingResult GET_KORVANE_RECORDS() {
   bool more = true;
   while (more) {
     ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR)
-      continue;
+    if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       result.status = ListingStatus::READ_ERROR;
       result.error = errno;

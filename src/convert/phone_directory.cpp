@@ -30,8 +30,7 @@ constexpr void WALK_FIELDS(Record& r, Codec& codec) {
   codec.number(r.LEARNTAG);
   codec.number(r.NOTENUM);
   codec.number(r.HASNOTE);
-  for (auto& byte : r.XXFILLER)
-    codec.number(byte);
+  for (auto& byte : r.XXFILLER) codec.number(byte);
 }
 
 // The unsigned bytes behind a field's value.
@@ -76,8 +75,7 @@ struct Encoder {
   template <std::size_t N>
   void string(const PString<N>& s) {
     out[at++] = s.length;
-    for (char c : s.chars)
-      out[at++] = static_cast<std::uint8_t>(c);
+    for (char c : s.chars) out[at++] = static_cast<std::uint8_t>(c);
   }
   template <class T>
   void number(const T& value) {
@@ -95,15 +93,13 @@ struct Decoder {
   template <std::size_t N>
   void string(PString<N>& s) {
     s.length = in[at++];
-    for (char& c : s.chars)
-      c = static_cast<char>(in[at++]);
+    for (char& c : s.chars) c = static_cast<char>(in[at++]);
   }
   template <class T>
   void number(T& value) {
     using U = typename Raw<T>::type;
     U raw = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-      raw = static_cast<U>(raw | U(in[at++]) << (8 * i));
+    for (std::size_t i = 0; i < sizeof(T); ++i) raw = static_cast<U>(raw | U(in[at++]) << (8 * i));
     if constexpr (std::is_same_v<T, bool>) {
       value = raw != 0;
     } else {

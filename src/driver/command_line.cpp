@@ -21,8 +21,7 @@ constexpr std::size_t RATE_TEXT_WIDTH = 5;
 constexpr std::uint16_t RATE_FALLBACK = 9600;
 
 void SHOW_HELP() {
-  for (std::string_view line : HELP_LINES)
-    SAY_OUT(line);
+  for (std::string_view line : HELP_LINES) SAY_OUT(line);
 }
 
 // fnmatch with only "*" and "?" as wildcards, as a directory search has them: brackets and
@@ -30,8 +29,7 @@ void SHOW_HELP() {
 std::string LITERAL_BRACKETS(std::string_view pattern) {
   std::string escaped;
   for (char c : pattern) {
-    if (c == '[' || c == ']' || c == '\\')
-      escaped += '\\';
+    if (c == '[' || c == ']' || c == '\\') escaped += '\\';
     escaped += c;
   }
   return escaped;
@@ -41,16 +39,13 @@ std::string LITERAL_BRACKETS(std::string_view pattern) {
 // holds "*" or "?" and matches an entry of its directory, dot-entries included.
 bool FILE_EXISTS(const std::string& name) {
   struct stat st {};
-  if (::lstat(name.c_str(), &st) == 0)
-    return true;
+  if (::lstat(name.c_str(), &st) == 0) return true;
   std::size_t slash = name.rfind('/');
   std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (base.find_first_of("*?") == std::string::npos)
-    return false;
+  if (base.find_first_of("*?") == std::string::npos) return false;
   DIR* listing = ::opendir(dir.c_str());
-  if (listing == nullptr)
-    return false;
+  if (listing == nullptr) return false;
   std::string pattern = LITERAL_BRACKETS(base);
   bool found = false;
   while (const dirent* entry = ::readdir(listing)) {
@@ -76,10 +71,8 @@ std::optional<int> CHECK_FILENAME(std::string_view first) {
     SAY_OUT(VERSION_LINE);
     return EXIT_DONE;
   }
-  if (FILE_EXISTS(INFILE))
-    return std::nullopt;
-  for (std::string_view line : WRONG_NAME_LINES)
-    SAY(line);
+  if (FILE_EXISTS(INFILE)) return std::nullopt;
+  for (std::string_view line : WRONG_NAME_LINES) SAY(line);
   return EXIT_INCOMPLETE;
 }
 
@@ -107,10 +100,8 @@ void CHECK_BAUD(std::string_view second) {
 }  // namespace
 
 std::optional<int> VALIDATE_PARAM(std::span<const std::string_view> params) {
-  if (std::optional<int> stop = CHECK_FILENAME(params[0]))
-    return stop;
-  if (params.size() == 2)
-    CHECK_BAUD(params[1]);
+  if (std::optional<int> stop = CHECK_FILENAME(params[0])) return stop;
+  if (params.size() == 2) CHECK_BAUD(params[1]);
   return std::nullopt;
 }
 

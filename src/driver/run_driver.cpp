@@ -62,15 +62,13 @@ int RUN_SETUP() {
       break;
   }
   // The screen is gone once the terminal is given back; the answers stay readable here.
-  for (const std::string& answer : SETUP_ANSWERS)
-    SAY_OUT(SAFE_TEXT(answer));
+  for (const std::string& answer : SETUP_ANSWERS) SAY_OUT(SAFE_TEXT(answer));
   std::fflush(stdout);
   return CONVERT_LISTING();
 }
 
 void SAY_USAGE_TAIL() {
-  for (std::size_t i = 1; i < WRONG_NAME_LINES.size(); ++i)
-    SAY(WRONG_NAME_LINES[i]);
+  for (std::size_t i = 1; i < WRONG_NAME_LINES.size(); ++i) SAY(WRONG_NAME_LINES[i]);
 }
 
 }  // namespace
@@ -91,12 +89,10 @@ int CONVERT_LISTING() {
   LEFTOVER = static_cast<std::uint8_t>(listing.count % DIRECTORY_SLOTS);
   bool all_written = true;
   for (I = 0; I < NUMTIMES; ++I) {
-    if (std::optional<int> stop = CONVERT_BATCH(I, true, all_written))
-      return *stop;
+    if (std::optional<int> stop = CONVERT_BATCH(I, true, all_written)) return *stop;
   }
   if (LEFTOVER > 0) {
-    if (std::optional<int> stop = CONVERT_BATCH(NUMTIMES, false, all_written))
-      return *stop;
+    if (std::optional<int> stop = CONVERT_BATCH(NUMTIMES, false, all_written)) return *stop;
   }
   if (listing.status == ListingStatus::TOO_MANY) {
     SAY(TOO_MANY_ENTRIES);
@@ -116,13 +112,10 @@ int RUN(int argc, char** argv) {
     SAY_USAGE_TAIL();
     return EXIT_USAGE;
   }
-  if (count == 0)
-    return RUN_SETUP();
+  if (count == 0) return RUN_SETUP();
   std::string_view params[MAX_PARAMETERS];
-  for (std::size_t i = 0; i < count; ++i)
-    params[i] = argv[i + 1];
-  if (std::optional<int> stop = VALIDATE_PARAM(std::span(params, count)))
-    return *stop;
+  for (std::size_t i = 0; i < count; ++i) params[i] = argv[i + 1];
+  if (std::optional<int> stop = VALIDATE_PARAM(std::span(params, count))) return *stop;
   return CONVERT_LISTING();
 }
 

@@ -23,8 +23,7 @@ bool IS_UTF8(std::string_view charset) {
 // Columns taken by converted text: code points for UTF-8, bytes for the single-byte sets a
 // terminal without UTF-8 uses. Every glyph of code page 437 is one column wide.
 std::size_t WIDTH(std::string_view text, bool utf8) {
-  if (!utf8)
-    return text.size();
+  if (!utf8) return text.size();
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
   }));
@@ -39,27 +38,23 @@ std::string CONVERT_BYTE(iconv_t cd, unsigned char byte) {
   std::size_t in_left = 1;
   std::size_t out_left = sizeof out;
   ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (::iconv(cd, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1))
-    return {};
+  if (::iconv(cd, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1)) return {};
   // Return to the initial shift state, for stateful targets.
-  if (::iconv(cd, nullptr, nullptr, &out_at, &out_left) == static_cast<std::size_t>(-1))
-    return {};
-  return std::string(out, static_cast<std::size_t>(out_at - out));
+  if (::iconv(cd, nullptr, nullptr, &out_at, &out_left) == static_cast<std::size_t>(-1)) return {};
+  return {out, static_cast<std::size_t>(out_at - out)};
 }
 
 // How one byte appears: caret notation for a control character, else its converted form,
 // else "?".
 std::string GLYPH(iconv_t cd, bool converts, unsigned char byte) {
-  if (byte < 0x20 || byte == DEL)
-    return {'^', static_cast<char>(byte ^ 0x40)};
+  if (byte < 0x20 || byte == DEL) return {'^', static_cast<char>(byte ^ 0x40)};
   std::string text;
   if (converts) {
     text = CONVERT_BYTE(cd, byte);
   } else if (byte < 0x80) {
     text.push_back(static_cast<char>(byte));
   }
-  if (text.empty())
-    text.push_back('?');
+  if (text.empty()) text.push_back('?');
   return text;
 }
 
@@ -69,14 +64,14 @@ Cp437Text::Cp437Text(std::string_view target_charset) {
   std::string target(target_charset);
   // Transliteration gives "?" (or a look-alike) rather than failing on a missing character.
   iconv_t cd = ::iconv_open((target + "//TRANSLIT").c_str(), "CP437");
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own failure value
   converts_ = cd != reinterpret_cast<iconv_t>(-1);
   bool utf8 = IS_UTF8(target_charset);
   for (unsigned code = 0; code < glyphs_.size(); ++code) {
     std::string text = GLYPH(cd, converts_, static_cast<unsigned char>(code));
     glyphs_[code] = {text, WIDTH(text, utf8)};
   }
-  if (converts_)
-    ::iconv_close(cd);
+  if (converts_) ::iconv_close(cd);
 }
 
 ShownText Cp437Text::SHOW(std::string_view cp437) const {

@@ -16,8 +16,7 @@ namespace {
 template <std::size_t N>
 std::optional<std::string> LENGTH_PROBLEM(std::size_t slot, std::string_view field,
                                           const PString<N>& s) {
-  if (s.length <= N)
-    return std::nullopt;
+  if (s.length <= N) return std::nullopt;
   return FONVIEW_LENGTH_BEYOND(slot, field, s.length, N);
 }
 
@@ -27,8 +26,7 @@ std::optional<std::string> RECORD_PROBLEM(std::size_t slot, const DIAL_DIRECTORY
        {LENGTH_PROBLEM(slot, "name", r.NAME), LENGTH_PROBLEM(slot, "number", r.PHNUMBER),
         LENGTH_PROBLEM(slot, "script", r.SCRIPT), LENGTH_PROBLEM(slot, "date", r.DATE),
         LENGTH_PROBLEM(slot, "password", r.PASSWORD)}) {
-    if (problem)
-      return problem;
+    if (problem) return problem;
   }
   return std::nullopt;
 }
@@ -50,25 +48,21 @@ FonFile PARSE_FON_BYTES(std::string_view bytes) {
   for (std::size_t i = 0; i < whole; ++i) {
     std::span<const std::uint8_t, RECORD_SIZE> record(data + i * RECORD_SIZE, RECORD_SIZE);
     file.records.push_back(DECODE_RECORD(record));
-    if (auto problem = RECORD_PROBLEM(i + 1, file.records.back()))
-      return DAMAGED(*problem);
+    if (auto problem = RECORD_PROBLEM(i + 1, file.records.back())) return DAMAGED(*problem);
   }
   return file;
 }
 
 FonFile READ_FON_FILE(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return {FonStatus::CANNOT_READ, {}, std::strerror(errno)};
+  if (fd < 0) return {FonStatus::CANNOT_READ, {}, std::strerror(errno)};
   std::string bytes;
   char buffer[1 << 16];
   for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0)
-      break;
+    if (got == 0) break;
     if (got < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       int error = errno;
       ::close(fd);
       return {FonStatus::CANNOT_READ, {}, std::strerror(error)};

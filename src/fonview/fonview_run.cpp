@@ -47,11 +47,9 @@ bool PARSE_ARGS(std::span<const std::string_view> args, Request& request, std::o
 int RUN_FONVIEW(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
                 const Cp437Text& charset) {
   Request request;
-  if (!PARSE_ARGS(args, request, err))
-    return FONVIEW_USAGE;
+  if (!PARSE_ARGS(args, request, err)) return FONVIEW_USAGE;
   if (request.help) {
-    for (std::string_view line : FONVIEW_HELP_LINES)
-      out << line << '\n';
+    for (std::string_view line : FONVIEW_HELP_LINES) out << line << '\n';
     return FONVIEW_SHOWN;
   }
   if (request.files.empty()) {
@@ -61,8 +59,7 @@ int RUN_FONVIEW(std::span<const std::string_view> args, std::ostream& out, std::
 
   int status = FONVIEW_SHOWN;
   bool first_table = true;
-  if (request.form == Form::CSV)
-    out << CSV_HEADER();
+  if (request.form == Form::CSV) out << CSV_HEADER();
   for (const std::string& path : request.files) {
     FonFile file = READ_FON_FILE(path);
     if (file.status != FonStatus::READ) {
@@ -76,8 +73,7 @@ int RUN_FONVIEW(std::span<const std::string_view> args, std::ostream& out, std::
       out << FORMAT_CSV(path, file.records, request.slots, charset);
       continue;
     }
-    if (!first_table)
-      out << '\n';
+    if (!first_table) out << '\n';
     first_table = false;
     out << path << '\n' << FORMAT_TABLE(file.records, request.slots, charset);
   }

@@ -57,8 +57,7 @@ std::vector<Row> ROWS_OF(const std::vector<DIAL_DIRECTORY_RECORD>& records, Show
 std::string LINE_OF(const Row& row, const std::array<std::size_t, COLUMNS.size()>& widths) {
   std::string line;
   for (std::size_t c = 0; c < COLUMNS.size(); ++c) {
-    if (c > 0)
-      line += COLUMN_GAP;
+    if (c > 0) line += COLUMN_GAP;
     std::string pad(widths[c] - std::min(widths[c], row[c].width), ' ');
     line += COLUMNS[c].align == Align::RIGHT ? pad + row[c].text : row[c].text + pad;
   }
@@ -91,12 +90,10 @@ std::string FORMAT_TABLE(const std::vector<DIAL_DIRECTORY_RECORD>& records, Show
     widths[c] = header[c].width;
   }
   for (const Row& row : rows) {
-    for (std::size_t c = 0; c < COLUMNS.size(); ++c)
-      widths[c] = std::max(widths[c], row[c].width);
+    for (std::size_t c = 0; c < COLUMNS.size(); ++c) widths[c] = std::max(widths[c], row[c].width);
   }
   std::string table = LINE_OF(header, widths);
-  for (const Row& row : rows)
-    table += LINE_OF(row, widths);
+  for (const Row& row : rows) table += LINE_OF(row, widths);
   auto used = std::count_if(records.begin(), records.end(), SLOT_USED);
   table += FONVIEW_SLOTS_USED(static_cast<std::size_t>(used), records.size()) + '\n';
   return table;
@@ -111,20 +108,17 @@ std::string FORMAT_CSV(const std::string& file, const std::vector<DIAL_DIRECTORY
   std::string csv;
   for (const Row& row : ROWS_OF(records, slots, charset)) {
     csv += CSV_FIELD(file);
-    for (const ShownText& cell : row)
-      csv += ',' + CSV_FIELD(cell.text);
+    for (const ShownText& cell : row) csv += ',' + CSV_FIELD(cell.text);
     csv += '\n';
   }
   return csv;
 }
 
 std::string CSV_FIELD(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos)
-    return text;
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (char c : text) {
-    if (c == '"')
-      quoted += '"';
+    if (c == '"') quoted += '"';
     quoted += c;
   }
   return quoted + '"';

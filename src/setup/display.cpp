@@ -31,8 +31,7 @@ constexpr std::string_view LOCATION_TEXTS[] = {"Chicago", "708 Suburbs", "Outer 
 template <std::size_t N, std::size_t M>
 std::array<PString<N>, M> CHOICES(const std::string_view (&texts)[M]) {
   std::array<PString<N>, M> list{};
-  for (std::size_t i = 0; i < M; ++i)
-    list[i].assign(texts[i]);
+  for (std::size_t i = 0; i < M; ++i) list[i].assign(texts[i]);
   return list;
 }
 
@@ -53,8 +52,7 @@ void SET_PICKER_SETTINGS() {
 
 // Ends the set-up when the pick list closed because the run must stop.
 bool LIST_ABORTED() {
-  if (L_CHAR.type != EventType::ABORT)
-    return false;
+  if (L_CHAR.type != EventType::ABORT) return false;
   ABORT_EXIT_CODE = L_CHAR.exit_code;
   return true;
 }
@@ -86,8 +84,7 @@ DisplayEnd ASK() {
 
   WRITEAT(1, 5, RED, BLACK, ASK_RATE);
   SHOW_LIST(rates);
-  if (LIST_ABORTED())
-    return DisplayEnd::ABORTED;
+  if (LIST_ABORTED()) return DisplayEnd::ABORTED;
   CLEARLINE(5, LIGHTGRAY, BLACK);
   std::string_view rate = rates[L_PICK - 1].view();
   MAXBAUD = static_cast<std::uint16_t>(STR_TO_LONG(rate));
@@ -96,8 +93,7 @@ DisplayEnd ASK() {
 
   WRITEAT(1, 6, RED, BLACK, ASK_LOCATION);
   SHOW_LIST(locations);
-  if (LIST_ABORTED())
-    return DisplayEnd::ABORTED;
+  if (LIST_ABORTED()) return DisplayEnd::ABORTED;
   CLEARLINE(6, LIGHTGRAY, BLACK);
   SETUP_ANSWERS[2] = std::string(LOCATION_LABEL) + std::string(locations[L_PICK - 1].view());
   WRITEAT(1, 6, CYAN, BLACK, SETUP_ANSWERS[2]);

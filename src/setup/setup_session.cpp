@@ -7,8 +7,7 @@ namespace zeblo {
 
 SetupEnd RUN_SETUP_SCREEN() {
   CURSES_TERMINAL terminal;
-  if (terminal.START() != TerminalStart::STARTED)
-    return SetupEnd::NO_TERMINAL;
+  if (terminal.START() != TerminalStart::STARTED) return SetupEnd::NO_TERMINAL;
   ACTIVE_TERMINAL = &terminal;
   DisplayEnd end = DISPLAY();
   terminal.PRESENT(SCREEN);

@@ -48,13 +48,12 @@ constexpr short TERMINAL_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  
                                       COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 attr_t CELL_ATTRIBUTES(std::uint8_t attr, short& pair) {
-  int fg = attr & 15, bg = attr >> 4;
+  int fg = attr & 15;
+  int bg = attr >> 4;
   pair = 0;
-  if (!STATE.colour)
-    return bg != 0 ? A_REVERSE : A_NORMAL;  // highlights have a background
+  if (!STATE.colour) return bg != 0 ? A_REVERSE : A_NORMAL;  // highlights have a background
   attr_t extra = A_NORMAL;
-  if (!STATE.bright_colours && fg >= 8)
-    extra = A_BOLD;
+  if (!STATE.bright_colours && fg >= 8) extra = A_BOLD;
   if (STATE.pairs[attr] == 0 && STATE.next_pair < COLOR_PAIRS) {
     auto colour = [](int c) {
       short base = TERMINAL_COLOUR[c & 7];
@@ -117,10 +116,16 @@ void SHOW_TOO_SMALL() {
   refresh();
 }
 
+// A string capability of the terminal, or nothing when it has none.
+const char* STRING_CAPABILITY(const char* name) {
+  const char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): tigetstr's own value for "not a string"
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
 int EXTENDED_KEY(const char* capability) {
-  const char* sequence = tigetstr(capability);
-  if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1))
-    return 0;
+  const char* sequence = STRING_CAPABILITY(capability);
+  if (sequence == nullptr) return 0;
   int code = key_defined(sequence);
   return code > 0 ? code : 0;
 }
@@ -128,10 +133,8 @@ int EXTENDED_KEY(const char* capability) {
 Event KEY_EVENT(int code, wint_t ch) {
   if (code == KEY_CODE_YES) {
     int key = static_cast<int>(ch);
-    if (key == STATE.ctrl_home && key != 0)
-      return KEY(Key::CTRL_HOME);
-    if (key == STATE.ctrl_end && key != 0)
-      return KEY(Key::CTRL_END);
+    if (key == STATE.ctrl_home && key != 0) return KEY(Key::CTRL_HOME);
+    if (key == STATE.ctrl_end && key != 0) return KEY(Key::CTRL_END);
     switch (key) {
       case KEY_UP:
         return KEY(Key::UP);
@@ -177,9 +180,9 @@ Event KEY_EVENT(int code, wint_t ch) {
 // A mouse report as an event; false for reports the pickers do not use (releases, wheels).
 bool MOUSE_EVENT(Event& e) {
   MEVENT m{};
-  if (getmouse(&m) != OK)
-    return false;
-  int col = m.x + 1, row = m.y + 1;
+  if (getmouse(&m) != OK) return false;
+  int col = m.x + 1;
+  int row = m.y + 1;
   if (m.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) {
     e = MOUSE(EventType::MOUSE_LEFT, col, row);
   } else if (m.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) {
@@ -195,12 +198,10 @@ bool MOUSE_EVENT(Event& e) {
 void START_MOUSE() {
   mmask_t wanted =
       BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION;
-  if (mousemask(wanted, nullptr) == 0)
-    return;
+  if (mousemask(wanted, nullptr) == 0) return;
   mouseinterval(0);  // a press acts at once, without waiting to see whether it is a click
   // ncurses asks xterm-like terminals for button reports only; motion needs mode 1003.
-  const char* kmous = tigetstr("kmous");
-  if (kmous != nullptr && kmous != reinterpret_cast<char*>(-1)) {
+  if (STRING_CAPABILITY("kmous") != nullptr) {
     std::fputs("\033[?1003h", stdout);
     std::fflush(stdout);
     STATE.motion = true;
@@ -214,8 +215,7 @@ TerminalStart CURSES_TERMINAL::START() {
     return TerminalStart::NOT_A_TERMINAL;
   }
   const char* type = std::getenv("TERM");
-  if (type == nullptr || *type == '\0')
-    return TerminalStart::UNKNOWN_TERMINAL;
+  if (type == nullptr || *type == '\0') return TerminalStart::UNKNOWN_TERMINAL;
   std::setlocale(LC_CTYPE, "");
   // Ours before ncurses starts, so that it leaves them alone and a signal ends the set-up
   // through the normal path, which gives the terminal back.
@@ -254,8 +254,7 @@ TerminalStart CURSES_TERMINAL::START() {
 }
 
 void CURSES_TERMINAL::STOP() {
-  if (!started_)
-    return;
+  if (!started_) return;
   started_ = false;
   if (STATE.motion) {
     std::fputs("\033[?1003l", stdout);
@@ -280,8 +279,7 @@ void CURSES_TERMINAL::PRESENT(const TEXT_SCREEN& screen) {
   // An 80 x 24 terminal has no row 25, which the set-up only ever clears.
   int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
   for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < SCREEN_COLUMNS; ++x)
-      PUT_CELL(y, x, screen.cells[y][x]);
+    for (int x = 0; x < SCREEN_COLUMNS; ++x) PUT_CELL(y, x, screen.cells[y][x]);
   }
   curs_set(screen.cursor_visible ? 1 : 0);
   move(6, 0);
@@ -290,8 +288,7 @@ void CURSES_TERMINAL::PRESENT(const TEXT_SCREEN& screen) {
 
 Event CURSES_TERMINAL::NEXT_EVENT() {
   for (;;) {
-    if (PENDING_SIGNAL != 0)
-      return {EventType::ABORT, Key::NONE, 0, 0, 0, 128 + PENDING_SIGNAL};
+    if (PENDING_SIGNAL != 0) return {EventType::ABORT, Key::NONE, 0, 0, 0, 128 + PENDING_SIGNAL};
     wint_t ch = 0;
     int code = wget_wch(stdscr, &ch);
     if (code == ERR) {
@@ -304,14 +301,12 @@ Event CURSES_TERMINAL::NEXT_EVENT() {
     }
     Event e;
     if (code == KEY_CODE_YES && ch == KEY_MOUSE) {
-      if (!MOUSE_EVENT(e))
-        continue;
+      if (!MOUSE_EVENT(e)) continue;
     } else {
       e = KEY_EVENT(code, ch);
     }
     if (TOO_SMALL() || e.type == EventType::RESIZE) {
-      if (!TOO_SMALL())
-        return e;
+      if (!TOO_SMALL()) return e;
       SHOW_TOO_SMALL();
       if (e.type == EventType::KEY && e.key == Key::ESC) {
         return {EventType::ABORT, Key::NONE, 0, 0, 0, EXIT_SCREEN_TOO_SMALL};

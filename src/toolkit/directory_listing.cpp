@@ -18,8 +18,7 @@ DIRECTORY_SOURCE* ACTIVE_DIRECTORY = &THE_CURRENT_DIRECTORY;
 std::optional<std::string> CURRENT_DIRECTORY::CURRENT_PATH() {
   std::string path(256, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE)
-      return std::nullopt;
+    if (errno != ERANGE) return std::nullopt;
     path.resize(path.size() * 2);
   }
   path.resize(path.find('\0'));
@@ -28,8 +27,7 @@ std::optional<std::string> CURRENT_DIRECTORY::CURRENT_PATH() {
 
 bool CURRENT_DIRECTORY::READ_ENTRIES(std::vector<DIRECTORY_ENTRY>& entries) {
   DIR* dir = ::opendir(".");
-  if (dir == nullptr)
-    return false;
+  if (dir == nullptr) return false;
   while (const dirent* d = ::readdir(dir)) {
     DIRECTORY_ENTRY entry;
     entry.name = d->d_name;

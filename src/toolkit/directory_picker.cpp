@@ -52,13 +52,13 @@ std::string FIT(std::string_view text, int width, bool keep_end = false) {
     }
   }
   std::string out;
-  for (char32_t ch : chars)
-    APPEND_UTF8(out, ch);
+  for (char32_t ch : chars) APPEND_UTF8(out, ch);
   return out + std::string(static_cast<std::size_t>(std::max(0, width - size)), ' ');
 }
 
 std::string DETAILS_LINE(const DIRECTORY_ENTRY& e) {
-  char size[16], stamp[24];
+  char size[16];
+  char stamp[24];
   std::snprintf(size, sizeof size, "%9llu", static_cast<unsigned long long>(e.size));
   std::tm local{};
   localtime_r(&e.modified, &local);
@@ -68,6 +68,11 @@ std::string DETAILS_LINE(const DIRECTORY_ENTRY& e) {
          (e.read_only ? "R   " : "    ");
 }
 
+// Columns of entries: the details take a whole row.
+int COLUMNS() {
+  return DTTT.SHOWDETAILS ? 1 : std::max(1, DTTT.COLSWIDE);
+}
+
 struct Picker {
   Geometry g = LAYOUT();
   std::string title;
@@ -75,17 +80,15 @@ struct Picker {
   int highlighted = 0;
   int first = 0;  // first entry shown
 
-  int columns() const { return DTTT.SHOWDETAILS ? 1 : std::max(1, DTTT.COLSWIDE); }
-  int column_width() const { return g.inner() / columns(); }
-  int page() const { return g.rows * columns(); }
+  int column_width() const { return g.inner() / COLUMNS(); }
+  int page() const { return g.rows * COLUMNS(); }
   int count() const { return static_cast<int>(files.size()); }
 
-  void DRAW_BOX() {
+  void DRAW_BOX() const {
     CLEARTEXT(g.left, g.top, g.right, g.bottom, DTTT.BODYATTR & 15, DTTT.BODYATTR >> 4);
     DRAW_FRAME(g.left, g.top, g.right, g.bottom, DTTT.BOXATTR, DTTT.BOXTYPE);
     std::string shown = " " + FIT(title, g.inner() - 4, true);
-    while (!shown.empty() && shown.back() == ' ')
-      shown.pop_back();
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
     WRITEAT(g.left + 2, g.top, DTTT.BOXATTR & 15, DTTT.BOXATTR >> 4, shown + " ");
   }
 
@@ -93,7 +96,7 @@ struct Picker {
     DRAW_BOX();
     first = std::clamp(first, 0, std::max(0, count() - 1));
     // Keep the highlight in view, a whole row of columns at a time.
-    int cols = columns();
+    int cols = COLUMNS();
     int row_of_highlight = highlighted / cols;
     int first_row =
         std::clamp(first / cols, std::max(0, row_of_highlight - g.rows + 1), row_of_highlight);
@@ -112,11 +115,10 @@ struct Picker {
 
   // The entry under the mouse, or -1.
   int ENTRY_AT(const Event& e) const {
-    if (e.col <= g.left || e.col >= g.right || e.row <= g.top || e.row >= g.bottom)
-      return -1;
-    int i = (e.row - g.top - 1) * columns() + (e.col - g.left - 1) / column_width();
+    if (e.col <= g.left || e.col >= g.right || e.row <= g.top || e.row >= g.bottom) return -1;
+    int i = (e.row - g.top - 1) * COLUMNS() + (e.col - g.left - 1) / column_width();
     int index = first + i;
-    return (e.col - g.left - 1) / column_width() < columns() && index < count() ? index : -1;
+    return (e.col - g.left - 1) / column_width() < COLUMNS() && index < count() ? index : -1;
   }
 
   void MOVE_TO(int index) { highlighted = std::clamp(index, 0, count() - 1); }
@@ -131,20 +133,18 @@ Event WAIT_FOR_ANY_KEY(const Geometry& g, const std::string& title) {
     WRITEBETWEEN(g.left + 1, g.right - 1, g.top + 1 + (g.rows - 1) / 2, DTTT.BODYATTR & 15,
                  DTTT.BODYATTR >> 4, NO_FILES_FOUND);
     Event e = SHOW_AND_WAIT();
-    if (e.type != EventType::MOUSE_MOVE && e.type != EventType::RESIZE)
-      return e;
+    if (e.type != EventType::MOUSE_MOVE && e.type != EventType::RESIZE) return e;
   }
 }
 
 }  // namespace
 
 bool MASK_MATCHES(std::string_view mask, std::string_view name) {
-  std::string pattern(mask), file(name);
-  if (::fnmatch(pattern.c_str(), file.c_str(), FNM_CASEFOLD) == 0)
-    return true;
+  std::string pattern(mask);
+  std::string file(name);
+  if (::fnmatch(pattern.c_str(), file.c_str(), FNM_CASEFOLD) == 0) return true;
   bool any_extension = pattern.size() >= 2 && pattern.ends_with(".*");
-  if (!any_extension || file.find('.') != std::string::npos)
-    return false;
+  if (!any_extension || file.find('.') != std::string::npos) return false;
   pattern.resize(pattern.size() - 2);
   return ::fnmatch(pattern.c_str(), file.c_str(), FNM_CASEFOLD) == 0;
 }
@@ -179,8 +179,7 @@ std::string DISPLAY_DIRECTORY(std::string_view MASK, std::int16_t& STATUS) {
   std::string title = *directory + separator + std::string(MASK);
   Geometry g = LAYOUT();
   auto finish = [&](std::int16_t status, const Event& e, std::string chosen) {
-    if (DTTT.RESTORESCREEN)
-      SCREEN = saved;
+    if (DTTT.RESTORESCREEN) SCREEN = saved;
     STATUS = status;
     D_CHAR = e;
     return chosen;
@@ -200,10 +199,10 @@ std::string DISPLAY_DIRECTORY(std::string_view MASK, std::int16_t& STATUS) {
       case EventType::KEY:
         switch (e.key) {
           case Key::UP:
-            picker.MOVE_TO(h - picker.columns());
+            picker.MOVE_TO(h - COLUMNS());
             break;
           case Key::DOWN:
-            picker.MOVE_TO(h + picker.columns());
+            picker.MOVE_TO(h + COLUMNS());
             break;
           case Key::LEFT:
             picker.MOVE_TO(h - 1);
@@ -226,8 +225,7 @@ std::string DISPLAY_DIRECTORY(std::string_view MASK, std::int16_t& STATUS) {
             picker.MOVE_TO(picker.count() - 1);
             break;
           case Key::SPACE:
-            if (DTTT.ALLOWTOGGLE)
-              DTTT.SHOWDETAILS = !DTTT.SHOWDETAILS;
+            if (DTTT.ALLOWTOGGLE) DTTT.SHOWDETAILS = !DTTT.SHOWDETAILS;
             break;
           case Key::ENTER:
             return finish(DIR_CHOSEN, e,
@@ -239,8 +237,7 @@ std::string DISPLAY_DIRECTORY(std::string_view MASK, std::int16_t& STATUS) {
         }
         break;
       case EventType::MOUSE_MOVE:
-        if (int at = picker.ENTRY_AT(e); at >= 0)
-          picker.MOVE_TO(at);
+        if (int at = picker.ENTRY_AT(e); at >= 0) picker.MOVE_TO(at);
         break;
       case EventType::MOUSE_LEFT: {
         int at = picker.ENTRY_AT(e);

@@ -31,8 +31,7 @@ Geometry LAYOUT(const std::vector<std::string_view>& entries) {
   g.rows = static_cast<int>(LTTT.LINES > 0 ? std::min<std::size_t>(LTTT.LINES, count)
                                            : std::min<std::size_t>(MAX_ROWS, count));
   int longest = 0;
-  for (std::string_view e : entries)
-    longest = std::max(longest, DISPLAY_WIDTH(e));
+  for (std::string_view e : entries) longest = std::max(longest, DISPLAY_WIDTH(e));
   g.entry_width = LTTT.TOPICWIDTH > 0 ? LTTT.TOPICWIDTH : longest + 1;
   int width = g.entry_width + 6;
   if (LTTT.X == 0) {
@@ -68,8 +67,7 @@ void DRAW(const Geometry& g, const std::vector<std::string_view>& entries, int f
 
 // The entry under the mouse, or -1.
 int ENTRY_AT(const Geometry& g, const Event& e, int first, int count) {
-  if (e.col <= g.left || e.col >= g.right || e.row <= g.top || e.row >= g.bottom)
-    return -1;
+  if (e.col <= g.left || e.col >= g.right || e.row <= g.top || e.row >= g.bottom) return -1;
   int index = first + (e.row - g.top - 1);
   return index < count ? index : -1;
 }
@@ -86,8 +84,7 @@ void SHOW_LIST(std::span<const std::byte> LIST, std::size_t CAPACITY, std::size_
   L_PICKS.fill(false);
   L_PICK = 0;
   L_CHAR = {};
-  if (entries.empty())
-    return;
+  if (entries.empty()) return;
 
   const int count = static_cast<int>(entries.size());
   const Geometry g = LAYOUT(entries);
@@ -97,8 +94,7 @@ void SHOW_LIST(std::span<const std::byte> LIST, std::size_t CAPACITY, std::size_
     first = std::clamp(first, std::max(0, highlighted - g.rows + 1), highlighted);
     DRAW(g, entries, first, highlighted);
     Event e = SHOW_AND_WAIT();
-    if (LTTT.HOOK != nullptr)
-      LTTT.HOOK(e);
+    if (LTTT.HOOK != nullptr) LTTT.HOOK(e);
     bool close = false;
     switch (e.type) {
       case EventType::KEY:
@@ -136,12 +132,10 @@ void SHOW_LIST(std::span<const std::byte> LIST, std::size_t CAPACITY, std::size_
         }
         break;
       case EventType::MOUSE_MOVE:
-        if (int at = ENTRY_AT(g, e, first, count); at >= 0)
-          highlighted = at;
+        if (int at = ENTRY_AT(g, e, first, count); at >= 0) highlighted = at;
         break;
       case EventType::MOUSE_LEFT:
-        if (int at = ENTRY_AT(g, e, first, count); at >= 0)
-          highlighted = at;
+        if (int at = ENTRY_AT(g, e, first, count); at >= 0) highlighted = at;
         close = LTTT.END_ON_LEFT_BUTTON;
         break;
       case EventType::MOUSE_RIGHT:

@@ -24,8 +24,7 @@ bool ON_SCREEN(int col, int row) {
 }
 
 void PUT(int col, int row, char32_t ch, std::uint8_t attr) {
-  if (ON_SCREEN(col, row))
-    SCREEN.AT(col, row) = {ch, attr};
+  if (ON_SCREEN(col, row)) SCREEN.AT(col, row) = {ch, attr};
 }
 
 void FILL(int left, int top, int right, int bottom, std::uint8_t attr) {
@@ -55,8 +54,7 @@ void CLEARLINE(int row, std::uint8_t fg, std::uint8_t bg) {
 }
 
 void DRAW_FRAME(int left, int top, int right, int bottom, std::uint8_t attr, std::uint8_t style) {
-  if (style != SINGLE_FRAME && style != DOUBLE_FRAME)
-    return;
+  if (style != SINGLE_FRAME && style != DOUBLE_FRAME) return;
   const FrameChars& f = FRAMES[style - 1];
   for (int col = left + 1; col < right; ++col) {
     PUT(col, top, f.horizontal, attr);
@@ -83,8 +81,7 @@ void WRITEAT(int col, int row, std::uint8_t fg, std::uint8_t bg, std::string_vie
   std::uint8_t attr = ATTRIBUTE(fg, bg);
   int written = 0;
   for (char32_t ch : DISPLAY_CHARS(text)) {
-    if (written == SCREEN_COLUMNS)
-      break;
+    if (written == SCREEN_COLUMNS) break;
     PUT(col + written, row, ch, attr);
     ++written;
   }

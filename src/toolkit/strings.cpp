@@ -4,12 +4,10 @@ namespace zeblo {
 
 std::string_view STRIP(char MODE, char CH, std::string_view S) {
   if (MODE == 'L' || MODE == 'B') {
-    while (!S.empty() && S.front() == CH)
-      S.remove_prefix(1);
+    while (!S.empty() && S.front() == CH) S.remove_prefix(1);
   }
   if (MODE == 'R' || MODE == 'B') {
-    while (!S.empty() && S.back() == CH)
-      S.remove_suffix(1);
+    while (!S.empty() && S.back() == CH) S.remove_suffix(1);
   }
   return S;
 }
@@ -26,20 +24,16 @@ namespace {
 
 int DIGIT_VALUE(char c, unsigned base) {
   int value = -1;
-  if (c >= '0' && c <= '9')
-    value = c - '0';
-  if (c >= 'A' && c <= 'F')
-    value = c - 'A' + 10;
-  if (c >= 'a' && c <= 'f')
-    value = c - 'a' + 10;
+  if (c >= '0' && c <= '9') value = c - '0';
+  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
   return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
 }
 
 }  // namespace
 
 std::optional<std::int32_t> PARSE_NUMBER(std::string_view S) {
-  while (!S.empty() && S.front() == ' ')
-    S.remove_prefix(1);
+  while (!S.empty() && S.front() == ' ') S.remove_prefix(1);
   bool negative = false;
   if (!S.empty() && (S.front() == '+' || S.front() == '-')) {
     negative = S.front() == '-';
@@ -50,18 +44,15 @@ std::optional<std::int32_t> PARSE_NUMBER(std::string_view S) {
     base = 16;
     S.remove_prefix(1);
   }
-  if (S.empty())
-    return std::nullopt;
+  if (S.empty()) return std::nullopt;
   // Unsigned arithmetic wraps by definition, which gives the modulo 2^32 reading.
   std::uint32_t value = 0;
   for (char c : S) {
     int digit = DIGIT_VALUE(c, base);
-    if (digit < 0)
-      return std::nullopt;
+    if (digit < 0) return std::nullopt;
     value = value * base + static_cast<std::uint32_t>(digit);
   }
-  if (negative)
-    value = 0U - value;
+  if (negative) value = 0U - value;
   return static_cast<std::int32_t>(value);
 }
 

@@ -14,14 +14,10 @@ bool IS_CONTROL(char32_t ch) {
 
 // Length of the UTF-8 sequence that starts with lead, 0 for a byte that cannot start one.
 int SEQUENCE_LENGTH(unsigned char lead) {
-  if (lead < 0x80)
-    return 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    return 2;
-  if (lead >= 0xE0 && lead <= 0xEF)
-    return 3;
-  if (lead >= 0xF0 && lead <= 0xF4)
-    return 4;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
   return 0;
 }
 
@@ -76,15 +72,13 @@ std::vector<char32_t> DISPLAY_CHARS(std::string_view text) {
 
 std::string SAFE_TEXT(std::string_view text) {
   std::string out;
-  for (char32_t ch : DISPLAY_CHARS(text))
-    APPEND_UTF8(out, ch);
+  for (char32_t ch : DISPLAY_CHARS(text)) APPEND_UTF8(out, ch);
   return out;
 }
 
 std::string ROW_TEXT(const TEXT_SCREEN& screen, int row) {
   std::string out;
-  for (const Cell& cell : screen.cells[row - 1])
-    APPEND_UTF8(out, cell.ch);
+  for (const Cell& cell : screen.cells[row - 1]) APPEND_UTF8(out, cell.ch);
   return out;
 }
 

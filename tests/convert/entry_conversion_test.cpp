@@ -121,8 +121,7 @@ TEST_F(BatchConversion, NamesLoseTrailingSpacesThenAreCut) {
       {thirty_two, std::string(26, 'a') + " "},  // cut after the strip: ends in a space
       {"Tab\t", "Tab\t"},
   };
-  for (std::size_t i = 0; i < std::size(cases); ++i)
-    KORVANEDIR[i].NAME.assign(cases[i].name);
+  for (std::size_t i = 0; i < std::size(cases); ++i) KORVANEDIR[i].NAME.assign(cases[i].name);
   KORVANE_TO_QMODEM(0, static_cast<std::uint8_t>(std::size(cases)), false);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);

@@ -39,8 +39,7 @@ std::vector<Entry> SCAN(std::string_view bytes, std::size_t chunk) {
   for (std::size_t at = 0; more && at < bytes.size(); at += chunk) {
     more = scanner.FEED(std::span(bytes.data() + at, std::min(chunk, bytes.size() - at)));
   }
-  if (more)
-    scanner.FINISH();
+  if (more) scanner.FINISH();
   return STORED(scanner.COUNT());
 }
 
@@ -107,8 +106,7 @@ TEST(ListingReader, StopsAtTheTablesEnd) {
     LISTING_SCANNER scanner;
     std::string bytes = test::LISTING_OF(n);
     bool more = scanner.FEED(bytes);
-    if (more)
-      scanner.FINISH();
+    if (more) scanner.FINISH();
     EXPECT_EQ(scanner.COUNT(), 600);
     EXPECT_EQ(scanner.OVERFLOWED(), n > 600);
     EXPECT_EQ(KORVANEDIR[599].NAME.view().substr(0, 10), "BOARD 600 ");

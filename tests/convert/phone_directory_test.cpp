@@ -10,8 +10,7 @@ RecordBytes ZEROS() {
 }
 
 void PUT(RecordBytes& bytes, std::size_t at, std::initializer_list<std::uint8_t> values) {
-  for (std::uint8_t v : values)
-    bytes[at++] = v;
+  for (std::uint8_t v : values) bytes[at++] = v;
 }
 
 TEST(PhoneDirectory, TemplateBytes) {

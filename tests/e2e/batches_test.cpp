@@ -58,8 +58,7 @@ TEST(Batches, FilesByNumberOfEntries) {
     for (int f = 0; f < 4; ++f) {
       std::string fon = dir / ("KORVANE" + std::to_string(f) + ".FON");
       ASSERT_EQ(test::EXISTS(fon), f < c.files) << fon;
-      if (f + 1 != c.files)
-        continue;
+      if (f + 1 != c.files) continue;
       std::string bytes = test::READ_BYTES(fon);
       ASSERT_EQ(bytes.size(), 23600u);
       EXPECT_EQ(NAME_IN(bytes, 1), c.last_file_first_name);

@@ -55,8 +55,7 @@ std::string NOT_IN_TABLE(const std::string& n) {
 // The BAUD field of the first record, or -1 without a file.
 int FIRST_BAUD(const std::string& dir) {
   std::string fon = dir + "/KORVANE0.FON";
-  if (!test::EXISTS(fon))
-    return -1;
+  if (!test::EXISTS(fon)) return -1;
   std::string bytes = test::READ_BYTES(fon);
   return static_cast<unsigned char>(bytes[50]) | static_cast<unsigned char>(bytes[51]) << 8;
 }
@@ -115,8 +114,7 @@ TEST(CommandLine, ParametersHelpAndRates) {
   };
   for (const Case& c : cases) {
     std::string shown;
-    for (const std::string& a : c.args)
-      shown += "[" + a + "] ";
+    for (const std::string& a : c.args) shown += "[" + a + "] ";
     SCOPED_TRACE(shown);
     test::TempDir dir;
     std::string listing = test::BBS_LINE("312-555-1007", "Fastest Board", '8', 'X') + "\r\n";

@@ -36,13 +36,11 @@ TEST(ListingFaults, AFifoIsReadToItsEnd) {
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (fd < 0)
-      return;
+    if (fd < 0) return;
     ::fcntl(fd, F_SETFL, 0);
     for (std::size_t at = 0; at < listing.size(); at += 1000) {
       std::size_t n = std::min<std::size_t>(1000, listing.size() - at);
-      if (::write(fd, listing.data() + at, n) != static_cast<ssize_t>(n))
-        break;
+      if (::write(fd, listing.data() + at, n) != static_cast<ssize_t>(n)) break;
     }
     ::close(fd);
   });
@@ -112,8 +110,7 @@ TEST(ListingFaults, NulAndEightBitBytesAreCopiedAsTheyAre) {
   };
   std::string listing = "\0 lines that start with a NUL or an 8-bit byte are no boards\r\n"s;
   listing += "\x80" + std::string(70, '1') + "\r\n\xff" + std::string(70, '\0') + "\r\n";
-  for (const Case& c : cases)
-    listing += c.line + "\r\n";
+  for (const Case& c : cases) listing += c.line + "\r\n";
 
   test::TempDir dir;
   test::WRITE_BYTES(dir / LISTING, listing);

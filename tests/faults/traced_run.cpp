@@ -14,8 +14,7 @@ namespace {
 constexpr int CANNOT_TRACE = 125;
 
 int EXIT_CODE(int status) {
-  if (WIFEXITED(status))
-    return WEXITSTATUS(status);
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
@@ -40,8 +39,7 @@ int TRACE(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide)
   for (;;) {
     ::ptrace(PTRACE_SYSCALL, pid, nullptr, pass_signal);
     pass_signal = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
-      return status;
+    if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return status;
     if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
       // A signal meant for the program (SIGXFSZ, say) goes on to it.
       pass_signal = WSTOPSIG(status);
@@ -53,8 +51,7 @@ int TRACE(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide)
       stop.entry = true;
       stop.index = entries++;
       stop.nr = info.entry.nr;
-      for (int i = 0; i < 6; ++i)
-        stop.args[i] = info.entry.args[i];
+      for (int i = 0; i < 6; ++i) stop.args[i] = info.entry.args[i];
     } else if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
       stop.entry = false;
       stop.result = info.exit.rval;
@@ -81,25 +78,20 @@ int TRACE(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide)
 std::optional<RunResult> RUN_TRACED(const std::vector<std::string>& args, const std::string& cwd,
                                     const std::function<TraceStep(const SyscallStop&)>& decide) {
   int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0)
-    throw std::runtime_error("pipe");
+  if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
   std::string program = ZEBLO_BINARY;
   std::vector<std::string> copies(args);
   std::vector<char*> argv{program.data()};
-  for (std::string& arg : copies)
-    argv.push_back(arg.data());
+  for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    for (int fd : {out[0], out[1], err[0], err[1]})
-      ::close(fd);
-    if (::chdir(cwd.c_str()) != 0)
-      ::_exit(126);
-    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-      ::_exit(CANNOT_TRACE);
+    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(CANNOT_TRACE);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }

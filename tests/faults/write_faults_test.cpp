@@ -26,8 +26,7 @@ std::set<std::string> ENTRIES(const std::string& dir) {
   if (DIR* d = ::opendir(dir.c_str())) {
     while (const dirent* e = ::readdir(d)) {
       std::string name = e->d_name;
-      if (name != "." && name != "..")
-        names.insert(name);
+      if (name != "." && name != "..") names.insert(name);
     }
     ::closedir(d);
   }
@@ -44,8 +43,7 @@ std::array<std::string, 3> FILES_OF(const std::string& listing,
   EXPECT_EQ(test::RUN_ZEBLO(args, {.cwd = dir.path()}).exit_code, 0);
   std::array<std::string, 3> files;
   for (std::size_t f = 0; f < FON.size(); ++f) {
-    if (test::EXISTS(dir / FON[f]))
-      files[f] = test::READ_BYTES(dir / FON[f]);
+    if (test::EXISTS(dir / FON[f])) files[f] = test::READ_BYTES(dir / FON[f]);
   }
   return files;
 }
@@ -53,8 +51,7 @@ std::array<std::string, 3> FILES_OF(const std::string& listing,
 // Where the file system allows unnamed files, the program's temporary files never show.
 bool UNNAMED_FILES_WORK(const std::string& dir) {
   int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
-  if (fd < 0)
-    return false;
+  if (fd < 0) return false;
   ::close(fd);
   return ::access("/proc/self/fd", X_OK) == 0;
 }
@@ -70,8 +67,7 @@ bool NAMES_A_FILE(std::uint64_t nr) {
 #endif
            static_cast<long>(SYS_renameat), static_cast<long>(SYS_renameat2),
            static_cast<long>(SYS_linkat)}) {
-    if (nr == static_cast<std::uint64_t>(call))
-      return true;
+    if (nr == static_cast<std::uint64_t>(call)) return true;
   }
   return false;
 }
@@ -80,8 +76,7 @@ bool NAMES_A_FILE(std::uint64_t nr) {
 bool CREATES_A_FILE(const test::SyscallStop& call) {
   std::uint64_t flags = call.nr == SYS_openat ? call.args[2] : 0;
 #ifdef SYS_open
-  if (call.nr == SYS_open)
-    flags = call.args[1];
+  if (call.nr == SYS_open) flags = call.args[1];
 #endif
   return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
 }
@@ -99,14 +94,12 @@ TEST(WriteFaults, DiskFillsUpInTheSecondFile) {
   bool limited = false;
   std::optional<test::RunResult> r =
       test::RUN_TRACED({LISTING}, dir.path(), [&](const test::SyscallStop& call) {
-        if (call.entry || !NAMES_A_FILE(call.nr) || call.result != 0)
-          return test::TraceStep::GO_ON;
+        if (call.entry || !NAMES_A_FILE(call.nr) || call.result != 0) return test::TraceStep::GO_ON;
         rlimit limit{5000, 5000};
         limited = ::prlimit(call.pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
         return test::TraceStep::LET_GO;
       });
-  if (!r)
-    GTEST_SKIP() << "this machine does not allow tracing a process";
+  if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
   ASSERT_TRUE(limited);
   EXPECT_EQ(r->out, "");
   EXPECT_EQ(r->err, "Runtime error 101 at 0001:135C.\n");
@@ -130,23 +123,20 @@ TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
   test::TempDir survey;
   test::WRITE_BYTES(survey / LISTING, listing);
   if (!test::RUN_TRACED({LISTING}, survey.path(), [&](const test::SyscallStop& call) {
-        if (call.entry)
-          calls.push_back(call);
+        if (call.entry) calls.push_back(call);
         return test::TraceStep::GO_ON;
       })) {
     GTEST_SKIP() << "this machine does not allow tracing a process";
   }
   std::size_t first = 0;
-  while (first < calls.size() && !CREATES_A_FILE(calls[first]))
-    ++first;
+  while (first < calls.size() && !CREATES_A_FILE(calls[first])) ++first;
   ASSERT_LT(first, calls.size());
   std::vector<std::size_t> points;
   std::size_t writes = 0;
   for (std::size_t k = first > 0 ? first - 1 : 0; k < calls.size(); ++k) {
     bool record_write = calls[k].nr == SYS_write && k + 1 < calls.size() &&
                         calls[k - 1].nr == SYS_write && calls[k + 1].nr == SYS_write;
-    if (!record_write || writes++ % 20 == 0)
-      points.push_back(k);
+    if (!record_write || writes++ % 20 == 0) points.push_back(k);
   }
   ASSERT_GT(points.size(), 40u);
 
@@ -174,8 +164,7 @@ TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
             << FON[f] << " is cut or mixed (" << bytes.size() << " bytes), killed at call " << k;
       }
       left.erase(LISTING);
-      if (!left.empty())
-        ++left_behind;
+      if (!left.empty()) ++left_behind;
     }
     // Replacing a file takes a name for the new one first: killed between naming it and the
     // rename, one temporary file stays, so at most one kill point per file may leave one.

@@ -64,12 +64,9 @@ TEST(FonFile, ChecksWholeRecordsAndStringLengths) {
   };
   for (const Case& c : cases) {
     std::string bytes = RECORDS(c.records);
-    if (c.size_change > 0)
-      bytes += 'x';
-    if (c.size_change < 0)
-      bytes.pop_back();
-    if (c.slot > 0)
-      bytes.at((c.slot - 1) * RECORD_SIZE + c.offset) = static_cast<char>(c.value);
+    if (c.size_change > 0) bytes += 'x';
+    if (c.size_change < 0) bytes.pop_back();
+    if (c.slot > 0) bytes.at((c.slot - 1) * RECORD_SIZE + c.offset) = static_cast<char>(c.value);
     FonFile file = PARSE_FON_BYTES(bytes);
     std::string what = std::to_string(bytes.size()) + " bytes, slot " + std::to_string(c.slot);
     EXPECT_EQ(file.status, c.status) << what;

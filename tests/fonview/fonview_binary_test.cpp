@@ -27,16 +27,14 @@ RunResult RUN_FONVIEW(const std::string& dir, std::vector<std::string> args) {
     int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int null_fd = ::open("/dev/null", O_RDONLY);
-    if (out_fd < 0 || err_fd < 0 || null_fd < 0 || ::chdir(dir.c_str()) != 0)
-      return 126;
+    if (out_fd < 0 || err_fd < 0 || null_fd < 0 || ::chdir(dir.c_str()) != 0) return 126;
     ::dup2(null_fd, 0);
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);
     ::setenv("LC_ALL", "C.UTF-8", 1);
     std::string program = FONVIEW_BINARY;
     std::vector<char*> argv{program.data()};
-    for (std::string& arg : args)
-      argv.push_back(arg.data());
+    for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
     return 127;

@@ -73,8 +73,7 @@ TEST(SlotListing, CsvField) {
       {"\"", "\"\"\"\""},
       {"two\nlines", "\"two\nlines\""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(CSV_FIELD(c.text), c.field) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(CSV_FIELD(c.text), c.field) << c.text;
 }
 
 TEST(SlotListing, UnknownParityShowsAsItsNumber) {

@@ -18,8 +18,7 @@ namespace zeblo::test {
 
 TempDir::TempDir() {
   std::string pattern = std::filesystem::temp_directory_path().string() + "/zeblo-test-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("mkdtemp failed");
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
 
@@ -47,8 +46,7 @@ ChangeDir::~ChangeDir() {
 
 std::string READ_BYTES(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("cannot read " + path);
+  if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -57,8 +55,7 @@ std::string READ_BYTES(const std::string& path) {
 void WRITE_BYTES(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out)
-    throw std::runtime_error("cannot write " + path);
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 bool EXISTS(const std::string& path) {
@@ -69,17 +66,14 @@ bool EXISTS(const std::string& path) {
 namespace {
 
 void SET_FILE_SIZE_LIMIT(std::optional<rlim_t> limit) {
-  if (!limit)
-    return;
+  if (!limit) return;
   rlimit rl{*limit, *limit};
   ::setrlimit(RLIMIT_FSIZE, &rl);
 }
 
 int EXIT_CODE(int status) {
-  if (WIFEXITED(status))
-    return WEXITSTATUS(status);
-  if (WIFSIGNALED(status))
-    return 128 + WTERMSIG(status);
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
 }
 
@@ -90,11 +84,9 @@ void DRAIN(int out_fd, int err_fd, RunResult& result) {
   int open = 2;
   char buffer[4096];
   while (open > 0) {
-    if (::poll(fds, 2, -1) < 0 && errno != EINTR)
-      break;
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0)
-        continue;
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
       if (got > 0) {
         sinks[i]->append(buffer, static_cast<std::size_t>(got));
@@ -111,24 +103,20 @@ void DRAIN(int out_fd, int err_fd, RunResult& result) {
 
 RunResult RUN_ZEBLO(const std::vector<std::string>& args, const RunOptions& options) {
   int out[2], err[2], in[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0 || ::pipe(in) != 0)
-    throw std::runtime_error("pipe");
+  if (::pipe(out) != 0 || ::pipe(err) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe");
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-      ::close(fd);
-    if (::chdir(options.cwd.c_str()) != 0)
-      ::_exit(126);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (::chdir(options.cwd.c_str()) != 0) ::_exit(126);
     SET_FILE_SIZE_LIMIT(options.file_size_limit);
     std::vector<char*> argv;
     std::string program = ZEBLO_BINARY;
     argv.push_back(program.data());
     std::vector<std::string> copies(args);
-    for (std::string& arg : copies)
-      argv.push_back(arg.data());
+    for (std::string& arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
