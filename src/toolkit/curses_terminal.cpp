@@ -29,6 +29,12 @@ void NOTE_SIGNAL(int signal) {
 constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 std::array<struct sigaction, 3> PREVIOUS_ACTIONS{};
 
+void RESTORE_SIGNALS() {
+  for (std::size_t i = 0; i < std::size(HANDLED_SIGNALS); ++i) {
+    sigaction(HANDLED_SIGNALS[i], &PREVIOUS_ACTIONS[i], nullptr);
+  }
+}
+
 // The tty's state while the set-up runs.
 struct CursesState {
   ::SCREEN* screen = nullptr;
@@ -229,9 +235,15 @@ TerminalStart CURSES_TERMINAL::START() {
   STATE = {};
   STATE.screen = newterm(nullptr, stdout, stdin);
   if (STATE.screen == nullptr) {
-    for (std::size_t i = 0; i < std::size(HANDLED_SIGNALS); ++i) {
-      sigaction(HANDLED_SIGNALS[i], &PREVIOUS_ACTIONS[i], nullptr);
-    }
+    RESTORE_SIGNALS();
+    return TerminalStart::UNKNOWN_TERMINAL;
+  }
+  // A terminal that cannot place the cursor (dumb, say) cannot show the screen.
+  if (STRING_CAPABILITY("cup") == nullptr) {
+    endwin();
+    delscreen(STATE.screen);
+    STATE.screen = nullptr;
+    RESTORE_SIGNALS();
     return TerminalStart::UNKNOWN_TERMINAL;
   }
   started_ = true;
@@ -265,9 +277,7 @@ void CURSES_TERMINAL::STOP() {
   endwin();
   delscreen(STATE.screen);
   STATE.screen = nullptr;
-  for (std::size_t i = 0; i < std::size(HANDLED_SIGNALS); ++i) {
-    sigaction(HANDLED_SIGNALS[i], &PREVIOUS_ACTIONS[i], nullptr);
-  }
+  RESTORE_SIGNALS();
 }
 
 void CURSES_TERMINAL::PRESENT(const TEXT_SCREEN& screen) {

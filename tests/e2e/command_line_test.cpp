@@ -109,6 +109,12 @@ TEST(CommandLine, ParametersHelpAndRates) {
       {{"CBBS0589.NAM", "0"}, "", NOT_IN_TABLE("0"), 0, 9600},
       {{"CBBS0589.NAM", "-300"}, "", NOT_IN_TABLE("-300"), 0, 9600},
       {{"CBBS0589.NAM", "$12D"}, "", NOT_IN_TABLE("301"), 0, 9600},
+      // No parameter: the set-up screen, which needs a terminal (here both ends are pipes).
+      {{},
+       "",
+       "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.\n",
+       2,
+       -1},
       // Too many parameters: nothing is read or written.
       {{"CBBS0589.NAM", "2400", "extra"}, "", TOO_MANY, 2, -1},
   };
