@@ -57,6 +57,14 @@ inline constexpr std::string_view TRY_AGAIN_SOON = "Please try again soon.";
 inline constexpr std::string_view SETUP_NEEDS_TERMINAL =
     "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.";
 
+// The set-up screen closed without a file the user could pick.
+inline constexpr std::string_view NO_LISTING_HERE =
+    "No file here matches CBBS*.*; nothing was converted.";
+inline constexpr std::string_view NO_MEMORY_FOR_LIST =
+    "Not enough memory to list the files; nothing was converted.";
+inline constexpr std::string_view DIRECTORY_UNREADABLE =
+    "The current directory cannot be read; nothing was converted.";
+
 inline constexpr std::string_view TOO_MANY_ENTRIES =
     "The listing holds more than 600 BBS entries; only the first 600 were converted.";
 

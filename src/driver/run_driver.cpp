@@ -13,6 +13,7 @@
 #include "driver/exit_status.h"
 #include "driver/messages.h"
 #include "setup/setup_session.h"
+#include "toolkit/directory_picker.h"
 #include "toolkit/text_screen.h"
 
 #include <cstdio>
@@ -57,6 +58,9 @@ int RUN_SETUP() {
     case SetupEnd::ESCAPED:
       return EXIT_DONE;
     case SetupEnd::NO_FILE:
+      SAY(PICKER_STATUS == DIR_NO_FILES    ? NO_LISTING_HERE
+          : PICKER_STATUS == DIR_NO_MEMORY ? NO_MEMORY_FOR_LIST
+                                           : DIRECTORY_UNREADABLE);
       return EXIT_INCOMPLETE;
     case SetupEnd::CHOSEN:
       break;

@@ -12,6 +12,7 @@
 namespace zeblo {
 
 int ABORT_EXIT_CODE = 0;
+std::int16_t PICKER_STATUS = 0;
 std::array<std::string, 3> SETUP_ANSWERS;
 
 namespace {
@@ -69,6 +70,7 @@ DisplayEnd ASK() {
 
   std::int16_t status = 0;
   std::string chosen = DISPLAY_DIRECTORY(MASK, status);
+  PICKER_STATUS = status;
   if (status != DIR_CHOSEN) {
     INFILE.clear();
     if (status == DIR_ABORTED) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace zeblo {
@@ -19,6 +20,9 @@ DisplayEnd DISPLAY();
 
 // After ABORTED: the exit code the run ends with.
 extern int ABORT_EXIT_CODE;
+
+// After NO_FILE: why the directory picker offered none (DIRECTORY_STATUS).
+extern std::int16_t PICKER_STATUS;
 
 // The three answer lines as drawn on rows 4 to 6, the file's name uncut; empty when not asked.
 extern std::array<std::string, 3> SETUP_ANSWERS;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/test_support.h"
 #include "support/tmux_session.h"
 
@@ -158,6 +160,19 @@ TEST_F(SetupScreen, ATerminalThatCannotShowTheScreenIsRefused) {
               std::string::npos)
         << screen;
   }
+}
+
+TEST_F(SetupScreen, NoListingHere) {
+  test::TempDir empty;
+  std::filesystem::create_directory(empty / "CBBS0589.OLD");  // a directory is no listing
+  TmuxSession tmux(empty.path(), SETUP_COMMAND(empty));
+  std::string screen = tmux.WAIT_FOR("No files found.... press any key");
+  EXPECT_NE(screen.find("No files found.... press any key"), std::string::npos) << screen;
+  tmux.KEYS("x");
+  screen = tmux.WAIT_FOR("EXIT:");
+  EXPECT_NE(screen.find("No file here matches CBBS*.*; nothing was converted.\nEXIT:1 SANE:yes"),
+            std::string::npos)
+      << screen;
 }
 
 TEST_F(SetupScreen, EscInTheFileListEndsQuietly) {
