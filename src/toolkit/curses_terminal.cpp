@@ -222,6 +222,13 @@ TerminalStart CURSES_TERMINAL::START() {
   }
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') return TerminalStart::UNKNOWN_TERMINAL;
+  // Looked up on its own first: a failed newterm keeps memory it never gives back, and a
+  // terminal that cannot place the cursor (dumb, say) cannot show the screen.
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return TerminalStart::UNKNOWN_TERMINAL;
+  bool places_cursor = STRING_CAPABILITY("cup") != nullptr;
+  del_curterm(cur_term);
+  if (!places_cursor) return TerminalStart::UNKNOWN_TERMINAL;
   std::setlocale(LC_CTYPE, "");
   // Ours before ncurses starts, so that it leaves them alone and a signal ends the set-up
   // through the normal path, which gives the terminal back.
@@ -235,14 +242,6 @@ TerminalStart CURSES_TERMINAL::START() {
   STATE = {};
   STATE.screen = newterm(nullptr, stdout, stdin);
   if (STATE.screen == nullptr) {
-    RESTORE_SIGNALS();
-    return TerminalStart::UNKNOWN_TERMINAL;
-  }
-  // A terminal that cannot place the cursor (dumb, say) cannot show the screen.
-  if (STRING_CAPABILITY("cup") == nullptr) {
-    endwin();
-    delscreen(STATE.screen);
-    STATE.screen = nullptr;
     RESTORE_SIGNALS();
     return TerminalStart::UNKNOWN_TERMINAL;
   }
