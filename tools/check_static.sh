@@ -21,7 +21,9 @@ clang-format --dry-run --Werror "${sources[@]}"
 echo "clang-tidy: ${#units[@]} files (headers of src/ through them)"
 tidy_one() {
   local out
-  if ! out=$(clang-tidy -p "$build" --quiet --warnings-as-errors='*' "$1" 2>&1); then
+  # The build may be configured for GCC, whose warning options clang does not all know.
+  if ! out=$(clang-tidy -p "$build" --quiet --warnings-as-errors="*" \
+    --extra-arg=-Wno-unknown-warning-option "$1" 2>&1); then
     printf '%s\n' "$out"
     return 1
   fi
