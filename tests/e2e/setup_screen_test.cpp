@@ -11,14 +11,8 @@
 namespace zeblo {
 namespace {
 
+using test::QUOTED;
 using test::TmuxSession;
-
-// A word for the shell that runs tmux.
-std::string QUOTED(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 // Runs zeblo with no parameter in dir, then reports its exit code and whether the terminal's
 // settings came back as they were.

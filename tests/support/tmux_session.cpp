@@ -10,8 +10,6 @@
 
 namespace zeblo::test {
 
-namespace {
-
 std::string QUOTED(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
@@ -23,8 +21,6 @@ std::string QUOTED(const std::string& text) {
   }
   return out + "'";
 }
-
-}  // namespace
 
 TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int columns, int rows)
     : socket_(dir + "/tmux.sock") {

@@ -4,6 +4,9 @@
 
 namespace zeblo::test {
 
+// text as one word for the shell.
+std::string QUOTED(const std::string& text);
+
 // A private tmux server with one pane of a fixed size, for driving the real program the way a
 // person at a terminal would. Its socket lives in the given directory, so parallel tests never
 // share a server.
