@@ -1,6 +1,7 @@
 #include "driver/run_driver.h"
 
 #include <csignal>
+#include <cstdio>
 #include <string_view>
 
 #include "convert/directory_writer.h"
@@ -15,8 +16,6 @@
 #include "setup/setup_session.h"
 #include "toolkit/directory_picker.h"
 #include "toolkit/text_screen.h"
-
-#include <cstdio>
 
 namespace zeblo {
 
