@@ -1,5 +1,5 @@
-# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make install`,
-# and the hardening targets `make asan`, `make fuzz` and `make check-static`.
+# Thin front end over CMake: `make`, `make demo`, `make test`, `make test-repeat`, `make bench`,
+# `make install`, and the hardening targets `make asan`, `make fuzz` and `make check-static`.
 MAKEFLAGS += --no-print-directory
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -8,7 +8,7 @@ SAMPLE  ?= $(CURDIR)/examples/CBBS0589.NAM
 PREFIX  ?= /usr/local
 CMAKE   := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEBLO_WERROR=$(WERROR)
 
-.PHONY: all demo test bench bench-large install asan fuzz check-static clean
+.PHONY: all demo test test-repeat bench bench-large install asan fuzz check-static clean
 
 all:
 	@tools/deps.sh check build
@@ -27,6 +27,16 @@ test:
 	@$(CMAKE) -DZEBLO_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Runs every test up to REPEAT times and stops at the first failure, to shake out a test that
+# fails now and then (the terminal tests above all). TESTS=regex picks tests by name.
+REPEAT ?= 20
+TESTS  ?= .
+test-repeat:
+	@tools/deps.sh check test
+	@$(CMAKE) -DZEBLO_TESTS=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-fail:$(REPEAT) -R '$(TESTS)'
 
 bench:
 	@tools/deps.sh check bench

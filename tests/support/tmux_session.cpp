@@ -1,14 +1,30 @@
 #include "support/tmux_session.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace zeblo::test {
+
+namespace {
+
+std::atomic<int> SESSIONS{0};
+
+std::string FILE_TEXT(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
 
 std::string QUOTED(const std::string& text) {
   std::string out = "'";
@@ -22,9 +38,13 @@ std::string QUOTED(const std::string& text) {
   return out + "'";
 }
 
-TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int columns, int rows)
-    : socket_(dir + "/tmux.sock") {
-  std::string config = dir + "/tmux.conf";
+TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int columns, int rows) {
+  // The pid keeps two test processes apart, the count two sessions of one process.
+  std::string stem = dir + "/tmux-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(SESSIONS.fetch_add(1));
+  socket_ = stem + ".sock";
+  log_ = stem + ".log";
+  std::string config = stem + ".conf";
   std::ofstream(config) << "set -g default-terminal tmux-256color\n"
                            "set -g status off\n";
   TMUX("-f " + QUOTED(config) + " new-session -d -x " + std::to_string(columns) + " -y " +
@@ -37,7 +57,7 @@ TmuxSession::~TmuxSession() {
 
 std::string TmuxSession::TMUX(const std::string& args) {
   // A tmux of the person running the tests must not be the one we talk to.
-  std::string line = "env -u TMUX tmux -S " + QUOTED(socket_) + " " + args + " 2>/dev/null";
+  std::string line = "env -u TMUX tmux -S " + QUOTED(socket_) + " " + args + " 2>>" + QUOTED(log_);
   std::FILE* pipe = ::popen(line.c_str(), "r");
   if (pipe == nullptr) throw std::runtime_error("cannot run tmux");
   std::string out;
@@ -74,13 +94,18 @@ int TmuxSession::PROGRAM_PID() {
 }
 
 std::string TmuxSession::WAIT_FOR(const std::string& text, bool colours) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Generous, for a loaded machine: a wait that succeeds returns as soon as the text shows.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::string screen;
-  do {
+  for (;;) {
     screen = CAPTURE(colours);
-    if (screen.find(text) != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  } while (std::chrono::steady_clock::now() < deadline);
+    if (screen.find(text) != std::string::npos) return screen;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ADD_FAILURE() << "timed out waiting for \"" << text << "\"\nscreen:\n"
+                << screen << "\ntmux said:\n"
+                << FILE_TEXT(log_);
   return screen;
 }
 

@@ -8,8 +8,8 @@ namespace zeblo::test {
 std::string QUOTED(const std::string& text);
 
 // A private tmux server with one pane of a fixed size, for driving the real program the way a
-// person at a terminal would. Its socket lives in the given directory, so parallel tests never
-// share a server.
+// person at a terminal would. Every session gets a socket of its own, so neither parallel tests
+// nor a loop that starts a session right after killing the last one ever share a server.
 class TmuxSession {
  public:
   // Runs command in the pane (through sh) in a UTF-8 locale with a tmux-256color terminal.
@@ -31,12 +31,14 @@ class TmuxSession {
   // The process the pane's shell is running now, or 0.
   int PROGRAM_PID();
 
-  // Waits up to ten seconds for the text to show; returns the last capture either way.
+  // Waits up to thirty seconds for the text to show and returns the last capture. A wait that
+  // times out fails the test, showing the screen and what tmux reported.
   std::string WAIT_FOR(const std::string& text, bool colours = false);
 
  private:
   std::string TMUX(const std::string& args);
   std::string socket_;
+  std::string log_;  // tmux's standard error, for the report of a failed wait
 };
 
 }  // namespace zeblo::test
