@@ -14,7 +14,7 @@
 namespace zeblo {
 namespace {
 
-std::string LISTING_600() {
+std::string listing_600() {
   std::string listing = "  KORVANE CHICAGO AREA BBS LISTING\r\n\r\n";
   for (int k = 1; k <= 600; ++k) {
     char line[96];
@@ -27,28 +27,28 @@ std::string LISTING_600() {
 }
 
 void BM_ScanListing(benchmark::State& state) {
-  const std::string listing = LISTING_600();
+  const std::string listing = listing_600();
   for (auto _ : state) {
-    LISTING_SCANNER scanner;
-    scanner.FEED(listing);
-    scanner.FINISH();
-    benchmark::DoNotOptimize(scanner.COUNT());
+    ListingScanner scanner;
+    scanner.feed(listing);
+    scanner.finish();
+    benchmark::DoNotOptimize(scanner.count());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listing.size()));
 }
 BENCHMARK(BM_ScanListing);
 
 void BM_ConvertThreeBatches(benchmark::State& state) {
-  const std::string listing = LISTING_600();
-  LISTING_SCANNER scanner;
-  scanner.FEED(listing);
+  const std::string listing = listing_600();
+  ListingScanner scanner;
+  scanner.feed(listing);
   MAXBAUD = 2400;
-  SETFROM = FROM_CHICAGO;
+  SETFROM = kFromChicago;
   for (auto _ : state) {
     for (std::uint8_t batch = 0; batch < 3; ++batch) KORVANE_TO_QMODEM(batch, 0, true);
     benchmark::DoNotOptimize(QDIR.data());
   }
-  RESET_SETTINGS();
+  reset_settings();
 }
 BENCHMARK(BM_ConvertThreeBatches);
 
@@ -56,7 +56,7 @@ void BM_EncodeDirectory(benchmark::State& state) {
   QDIR.fill(QREC);
   for (auto _ : state) {
     for (const DIAL_DIRECTORY_RECORD& record : QDIR) {
-      RecordBytes bytes = ENCODE_RECORD(record);
+      RecordBytes bytes = encode_record(record);
       benchmark::DoNotOptimize(bytes);
     }
   }
@@ -67,16 +67,16 @@ BENCHMARK(BM_EncodeDirectory);
 void BM_WholeConversion(benchmark::State& state) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "zeblo-bench-whole";
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "CBBS0589.NAM", std::ios::binary) << LISTING_600();
+  std::ofstream(dir / "CBBS0589.NAM", std::ios::binary) << listing_600();
   INFILE = (dir / "CBBS0589.NAM").string();
   for (auto _ : state) {
     ListingResult listing = GET_KORVANE_RECORDS();
     for (std::uint8_t batch = 0; batch < listing.count / 200; ++batch) {
       KORVANE_TO_QMODEM(batch, 0, true);
-      WRITE_DIRECTORY_FILE((dir / FON_FILE_NAME(batch)).string());
+      write_directory_file((dir / fon_file_name(batch)).string());
     }
   }
-  RESET_SETTINGS();
+  reset_settings();
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_WholeConversion)->Unit(benchmark::kMillisecond);

@@ -15,20 +15,20 @@
 
 namespace {
 
-constexpr std::size_t LINE_LENGTH = 10000;
-constexpr std::size_t BOARD_EVERY = 1000;  // one BBS line in this many, so the table never fills
+constexpr std::size_t kLineLength = 10000;
+constexpr std::size_t kBoardEvery = 1000;  // one BBS line in this many, so the table never fills
 
-long PEAK_RSS_KIB() {
+long peak_rss_kib() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
 
 // Writes the listing a line at a time, so writing it costs no memory either.
-bool WRITE_LISTING(const std::string& path, std::size_t bytes, std::size_t& boards) {
+bool write_listing(const std::string& path, std::size_t bytes, std::size_t& boards) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
-  std::string plain(LINE_LENGTH, 'x');
+  std::string plain(kLineLength, 'x');
   plain[0] = ' ';
   plain += "\r\n";
   std::string board = plain;
@@ -36,7 +36,7 @@ bool WRITE_LISTING(const std::string& path, std::size_t bytes, std::size_t& boar
   board.replace(15, 12, "A LONG BOARD");
   boards = 0;
   for (std::size_t written = 0, line = 0; written < bytes; written += plain.size(), ++line) {
-    bool is_board = line % BOARD_EVERY == 0;
+    bool is_board = line % kBoardEvery == 0;
     boards += is_board ? 1 : 0;
     if (std::fwrite((is_board ? board : plain).data(), 1, plain.size(), out) != plain.size()) {
       std::fclose(out);
@@ -57,22 +57,22 @@ int main(int argc, char** argv) {
   }
   std::string path = dir + "/CBBS0589.NAM";
   std::size_t boards = 0;
-  bool written = WRITE_LISTING(path, mib << 20, boards);
-  long rss_before = PEAK_RSS_KIB();
+  bool written = write_listing(path, mib << 20, boards);
+  long rss_before = peak_rss_kib();
   zeblo::INFILE = path;
   auto start = std::chrono::steady_clock::now();
   zeblo::ListingResult result = written ? zeblo::GET_KORVANE_RECORDS() : zeblo::ListingResult{};
   std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::filesystem::remove_all(dir);
-  if (!written || result.status != zeblo::ListingStatus::READ || result.count != boards) {
+  if (!written || result.status != zeblo::ListingStatus::kRead || result.count != boards) {
     std::fprintf(stderr, "large_listing: the listing was not read as written\n");
     return 1;
   }
   auto size_mib = static_cast<double>(mib);
-  std::printf("listing      %.0f MiB, lines of %zu characters, %u entries\n", size_mib, LINE_LENGTH,
+  std::printf("listing      %.0f MiB, lines of %zu characters, %u entries\n", size_mib, kLineLength,
               static_cast<unsigned>(result.count));
   std::printf("read         %.2f s (%.0f MiB/s, file in the page cache)\n", took.count(),
               size_mib / took.count());
-  std::printf("peak RSS     %ld KiB (%ld KiB before reading)\n", PEAK_RSS_KIB(), rss_before);
+  std::printf("peak RSS     %ld KiB (%ld KiB before reading)\n", peak_rss_kib(), rss_before);
   return 0;
 }

@@ -21,7 +21,7 @@ struct Sample {
   long peak_kib;
 };
 
-Sample RUN_ONCE(const std::vector<std::string>& argv) {
+Sample run_once(const std::vector<std::string>& argv) {
   char pattern[] = "/tmp/zeblo-bench-XXXXXX";
   std::string dir = mkdtemp(pattern);
   timespec start{}, end{};
@@ -50,7 +50,7 @@ Sample RUN_ONCE(const std::vector<std::string>& argv) {
 }
 
 template <class T>
-T MEDIAN(std::vector<T> values) {
+T median(std::vector<T> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
@@ -67,15 +67,15 @@ int main(int argc, char** argv) {
   std::vector<double> zeblo_time, bare_time;
   std::vector<long> zeblo_peak, bare_peak;
   for (int i = 0; i < runs; ++i) {
-    Sample z = RUN_ONCE({std::filesystem::absolute(argv[1]).string(), listing, "2400"});
-    Sample b = RUN_ONCE({std::filesystem::absolute(argv[2]).string()});
+    Sample z = run_once({std::filesystem::absolute(argv[1]).string(), listing, "2400"});
+    Sample b = run_once({std::filesystem::absolute(argv[2]).string()});
     zeblo_time.push_back(z.seconds);
     zeblo_peak.push_back(z.peak_kib);
     bare_time.push_back(b.seconds);
     bare_peak.push_back(b.peak_kib);
   }
-  double zt = MEDIAN(zeblo_time), bt = MEDIAN(bare_time);
-  long zp = MEDIAN(zeblo_peak), bp = MEDIAN(bare_peak);
+  double zt = median(zeblo_time), bt = median(bare_time);
+  long zp = median(zeblo_peak), bp = median(bare_peak);
   printf("whole run, median of %d    wall time    peak memory\n", runs);
   printf("  zeblo %-22s %8.2f ms  %8ld KiB\n", "LISTING 2400", zt * 1e3, zp);
   printf("  bare writer %-16s %8.2f ms  %8ld KiB\n", "", bt * 1e3, bp);

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to LISTING_SCANNER in arbitrary pieces and holds every stored entry to
+// Feeds arbitrary bytes to ListingScanner in arbitrary pieces and holds every stored entry to
 // the table's rules, and to what a plain whole-text reading of the same bytes gives.
 //
 // Input: byte 0 says how often the rest is repeated (so short inputs reach the table's end),
@@ -15,24 +15,24 @@
 
 namespace {
 
+using zeblo::kListingCapacity;
 using zeblo::KORVANEDIR;
-using zeblo::LISTING_CAPACITY;
 
 struct Entry {
   std::string phone, name, parity, rate;
 };
 
-void REQUIRE(bool holds) {
+void require(bool holds) {
   if (!holds) std::abort();
 }
 
 // The reading rules in their plainest form, over the whole text at once.
-std::vector<Entry> REFERENCE(std::string_view text) {
+std::vector<Entry> reference(std::string_view text) {
   std::vector<Entry> entries;
   auto store = [&](std::string_view line) {
     line = line.substr(0, 80);
     if (line.size() < 16 || line[0] < '1' || line[0] > '9') return true;
-    if (entries.size() == LISTING_CAPACITY) return false;
+    if (entries.size() == kListingCapacity) return false;
     auto cut = [&](std::size_t from, std::size_t width) {
       return from > line.size() ? std::string() : std::string(line.substr(from - 1, width));
     };
@@ -56,9 +56,9 @@ std::vector<Entry> REFERENCE(std::string_view text) {
 }
 
 template <std::size_t N>
-void REQUIRE_FIELD(const zeblo::PString<N>& field, const std::string& expected) {
-  REQUIRE(field.length <= N);
-  REQUIRE(field.view() == expected);
+void require_field(const zeblo::PString<N>& field, const std::string& expected) {
+  require(field.length <= N);
+  require(field.view() == expected);
 }
 
 }  // namespace
@@ -78,27 +78,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t bits = state >> 16;
     return (bits & 7) == 0 ? bits % 4096 : bits % 97;
   };
-  zeblo::LISTING_SCANNER scanner;
+  zeblo::ListingScanner scanner;
   std::size_t at = 0;
   bool more = true;
   while (more && at < text.size()) {
     std::size_t piece = std::min<std::size_t>(next_piece(), text.size() - at);
-    more = scanner.FEED(std::span(text.data() + at, piece));
+    more = scanner.feed(std::span(text.data() + at, piece));
     at += piece;
   }
-  scanner.FINISH();
+  scanner.finish();
 
-  std::vector<Entry> expected = REFERENCE(text);
-  REQUIRE(scanner.COUNT() <= LISTING_CAPACITY);
-  REQUIRE(scanner.COUNT() == expected.size());
-  for (std::size_t i = 0; i < scanner.COUNT(); ++i) {
+  std::vector<Entry> expected = reference(text);
+  require(scanner.count() <= kListingCapacity);
+  require(scanner.count() == expected.size());
+  for (std::size_t i = 0; i < scanner.count(); ++i) {
     const zeblo::KORVANE_DIRECTORY_RECORD& entry = KORVANEDIR[i];
-    REQUIRE(entry.PHNUMBER.length == 12);
-    REQUIRE(entry.NAME.length >= 1 && entry.NAME.length <= 32);
-    REQUIRE_FIELD(entry.PHNUMBER, expected[i].phone);
-    REQUIRE_FIELD(entry.NAME, expected[i].name);
-    REQUIRE_FIELD(entry.PARITY, expected[i].parity);
-    REQUIRE_FIELD(entry.RATE, expected[i].rate);
+    require(entry.PHNUMBER.length == 12);
+    require(entry.NAME.length >= 1 && entry.NAME.length <= 32);
+    require_field(entry.PHNUMBER, expected[i].phone);
+    require_field(entry.NAME, expected[i].name);
+    require_field(entry.PARITY, expected[i].parity);
+    require_field(entry.RATE, expected[i].rate);
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// Holds PARSE_NUMBER and STR_TO_LONG to a plain reading of the same rules: leading blanks, an
+// Holds parse_number and STR_TO_LONG to a plain reading of the same rules: leading blanks, an
 // optional sign, then decimal digits or "$" and hexadecimal digits, and nothing else; the value
 // taken modulo 2^32.
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 namespace {
 
-std::optional<std::int32_t> REFERENCE(std::string_view text) {
+std::optional<std::int32_t> reference(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
@@ -51,8 +51,8 @@ std::optional<std::int32_t> REFERENCE(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::optional<std::int32_t> expected = REFERENCE(text);
-  if (zeblo::PARSE_NUMBER(text) != expected) std::abort();
+  std::optional<std::int32_t> expected = reference(text);
+  if (zeblo::parse_number(text) != expected) std::abort();
   if (zeblo::STR_TO_LONG(text) != expected.value_or(0)) std::abort();
   return 0;
 }

@@ -1,5 +1,5 @@
 #include "driver/run_driver.h"
 
 int main(int argc, char** argv) {
-  return zeblo::RUN(argc, argv);
+  return zeblo::run(argc, argv);
 }

@@ -23,7 +23,7 @@ class TempFile {
 
   // Opens an unnamed file in dir where the file system allows it (it never shows in the
   // directory, even if the process is killed), else a hidden named one.
-  bool OPEN(const std::string& dir, const std::string& base) {
+  bool open(const std::string& dir, const std::string& base) {
     // Naming an unnamed file later goes through /proc, so it must be there.
     if (::access("/proc/self/fd", X_OK) == 0) {
       fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -40,16 +40,16 @@ class TempFile {
     return true;
   }
 
-  int FD() const { return fd_; }
+  int fd() const { return fd_; }
 
   // Puts the file in place of path. Returns 0 or an error number.
-  int COMMIT(const std::string& dir, const std::string& base, const std::string& path) {
+  int commit(const std::string& dir, const std::string& base, const std::string& path) {
     if (name_.empty()) {
       // With no file of that name yet, the unnamed file takes it at once and no temporary
       // name ever shows. Otherwise it gets a hidden name first, since a link cannot replace.
       std::string proc = "/proc/self/fd/" + std::to_string(fd_);
       if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return CLOSE();
+        return close_fd();
       if (errno != EEXIST) return errno;
       const std::string stem = dir + "/." + base + "." + std::to_string(::getpid()) + ".";
       for (unsigned attempt = 0; name_.empty(); ++attempt) {
@@ -63,11 +63,11 @@ class TempFile {
     }
     if (::rename(name_.c_str(), path.c_str()) != 0) return errno;
     name_.clear();
-    return CLOSE();
+    return close_fd();
   }
 
  private:
-  int CLOSE() {
+  int close_fd() {
     int fd = fd_;
     fd_ = -1;
     return ::close(fd) == 0 ? 0 : errno;
@@ -77,17 +77,17 @@ class TempFile {
   std::string name_;
 };
 
-int REPORTED_ERROR(int error) {
-  return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? DISK_FULL : error;
+int reported_error(int error) {
+  return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? kDiskFull : error;
 }
 
-WriteResult FAILURE(int error, std::size_t offset) {
-  return {WriteStatus::FAILED, REPORTED_ERROR(error), static_cast<std::uint32_t>(offset)};
+WriteResult failure(int error, std::size_t offset) {
+  return {WriteStatus::kFailed, reported_error(error), static_cast<std::uint32_t>(offset)};
 }
 
 // Refuses what the program must not replace: a read-only file (root could write it, so the
 // write bits are checked here) or anything that is neither a regular file nor a link.
-bool MAY_REPLACE(const std::string& path, mode_t& old_mode, bool& had_file) {
+bool may_replace(const std::string& path, mode_t& old_mode, bool& had_file) {
   struct stat st {};
   had_file = false;
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
@@ -102,38 +102,38 @@ bool MAY_REPLACE(const std::string& path, mode_t& old_mode, bool& had_file) {
 
 }  // namespace
 
-WriteResult WRITE_DIRECTORY_FILE(const std::string& path) {
+WriteResult write_directory_file(const std::string& path) {
   std::size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
 
   mode_t old_mode = 0;
   bool had_file = false;
-  if (!MAY_REPLACE(path, old_mode, had_file)) return {WriteStatus::CANNOT_CREATE};
+  if (!may_replace(path, old_mode, had_file)) return {WriteStatus::kCannotCreate};
   TempFile temp;
-  if (!temp.OPEN(dir, base)) return {WriteStatus::CANNOT_CREATE};
+  if (!temp.open(dir, base)) return {WriteStatus::kCannotCreate};
   // The new file takes over the permissions of the one it replaces.
-  if (had_file) ::fchmod(temp.FD(), old_mode);
+  if (had_file) ::fchmod(temp.fd(), old_mode);
 
-  for (std::size_t slot = 0; slot < DIRECTORY_SLOTS; ++slot) {
-    RecordBytes bytes = ENCODE_RECORD(QDIR[slot]);
+  for (std::size_t slot = 0; slot < kDirectorySlots; ++slot) {
+    RecordBytes bytes = encode_record(QDIR[slot]);
     ssize_t written;
     do {
-      written = ::write(temp.FD(), bytes.data(), bytes.size());
+      written = ::write(temp.fd(), bytes.data(), bytes.size());
     } while (written < 0 && errno == EINTR);
-    std::size_t offset = slot * RECORD_SIZE;
-    if (written < 0) return FAILURE(errno, offset);
-    if (static_cast<std::size_t>(written) != bytes.size()) return FAILURE(ENOSPC, offset);
+    std::size_t offset = slot * kRecordSize;
+    if (written < 0) return failure(errno, offset);
+    if (static_cast<std::size_t>(written) != bytes.size()) return failure(ENOSPC, offset);
   }
-  if (::fsync(temp.FD()) != 0) return FAILURE(errno, DIRECTORY_FILE_SIZE);
-  if (int error = temp.COMMIT(dir, base, path); error != 0) {
-    return FAILURE(error, DIRECTORY_FILE_SIZE);
+  if (::fsync(temp.fd()) != 0) return failure(errno, kDirectoryFileSize);
+  if (int error = temp.commit(dir, base, path); error != 0) {
+    return failure(error, kDirectoryFileSize);
   }
-  return {WriteStatus::WRITTEN};
+  return {WriteStatus::kWritten};
 }
 
 WriteResult WRITE_QFONFILE(std::uint8_t batch) {
-  return WRITE_DIRECTORY_FILE(FON_FILE_NAME(batch));
+  return write_directory_file(fon_file_name(batch));
 }
 
 }  // namespace zeblo

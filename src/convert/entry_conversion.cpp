@@ -8,43 +8,43 @@ namespace zeblo {
 
 namespace {
 
-constexpr std::size_t NAME_CAPACITY = decltype(DIAL_DIRECTORY_RECORD::NAME)::CAPACITY;
-constexpr std::uint16_t UNCAPPED_ABOVE = 9600;
+constexpr std::size_t kNameCapacity = decltype(DIAL_DIRECTORY_RECORD::NAME)::kCapacity;
+constexpr std::uint16_t kUncappedAbove = 9600;
 
 struct SpeedCode {
   char code;
   std::uint16_t rate;
 };
 
-constexpr SpeedCode SPEED_CODES[] = {
+constexpr SpeedCode kSpeedCodes[] = {
     {'~', 9600}, {'+', 9600}, {'&', 9600}, {'D', 9600}, {'%', 9600},
     {'|', 2400}, {'-', 2400}, {'@', 1200}, {'$', 1200}, {'!', 300},
 };
 
 }  // namespace
 
-LineSettings LINE_SETTINGS(std::string_view code) {
+LineSettings line_settings(std::string_view code) {
   if (code == "0") return {TPARITY::ODDD, 7, 1};
   if (code == "7") return {TPARITY::EVEN, 7, 1};
   return {TPARITY::NONE, 8, 1};
 }
 
-std::uint16_t CODE_RATE(std::string_view code, std::uint16_t maxbaud) {
+std::uint16_t code_rate(std::string_view code, std::uint16_t maxbaud) {
   if (code.size() != 1) return maxbaud;
-  for (const SpeedCode& entry : SPEED_CODES) {
+  for (const SpeedCode& entry : kSpeedCodes) {
     if (entry.code == code.front()) return entry.rate;
   }
   return maxbaud;
 }
 
-std::uint16_t CAPPED_RATE(std::uint16_t rate, std::uint16_t maxbaud) {
-  return (maxbaud < rate || maxbaud > UNCAPPED_ABOVE) ? maxbaud : rate;
+std::uint16_t capped_rate(std::uint16_t rate, std::uint16_t maxbaud) {
+  return (maxbaud < rate || maxbaud > kUncappedAbove) ? maxbaud : rate;
 }
 
-std::string_view DIAL_STRING(std::string_view phone, std::uint8_t setfrom) {
+std::string_view dial_string(std::string_view phone, std::uint8_t setfrom) {
   std::string_view prefix = FIRST(3, phone);
-  bool local = (setfrom == FROM_CHICAGO && prefix == "312") ||
-               (setfrom == FROM_708_SUBURBS && prefix == "708");
+  bool local = (setfrom == kFromChicago && prefix == "312") ||
+               (setfrom == kFrom708Suburbs && prefix == "708");
   return local ? LAST(8, phone) : phone;
 }
 
@@ -52,19 +52,19 @@ void KORVANE_TO_QMODEM(std::uint8_t BATCHNO, std::uint8_t NUMLEFT, bool ISFULL) 
   // Fresh template copies for every batch: slots past a partial batch are empty entries and
   // no byte of an earlier batch can reach the next file.
   QDIR.fill(QREC);
-  std::size_t count = ISFULL ? DIRECTORY_SLOTS : NUMLEFT;
-  std::size_t first = std::size_t{BATCHNO} * DIRECTORY_SLOTS;
-  for (std::size_t j = 0; j < count && first + j < LISTING_CAPACITY; ++j) {
+  std::size_t count = ISFULL ? kDirectorySlots : NUMLEFT;
+  std::size_t first = std::size_t{BATCHNO} * kDirectorySlots;
+  for (std::size_t j = 0; j < count && first + j < kListingCapacity; ++j) {
     const KORVANE_DIRECTORY_RECORD& source = KORVANEDIR[first + j];
     DIAL_DIRECTORY_RECORD& target = QDIR[j];
     // Trailing spaces go before the cut, so a cut name may end in a space.
-    target.NAME.assign(FIRST(NAME_CAPACITY, STRIP('R', ' ', source.NAME.view())));
-    target.PHNUMBER.assign(DIAL_STRING(source.PHNUMBER.view(), SETFROM));
-    LineSettings line = LINE_SETTINGS(source.PARITY.view());
+    target.NAME.assign(FIRST(kNameCapacity, STRIP('R', ' ', source.NAME.view())));
+    target.PHNUMBER.assign(dial_string(source.PHNUMBER.view(), SETFROM));
+    LineSettings line = line_settings(source.PARITY.view());
     target.PARITY = line.parity;
     target.LENGTH = line.data_bits;
     target.STOP = line.stop_bits;
-    target.BAUD = CAPPED_RATE(CODE_RATE(source.RATE.view(), MAXBAUD), MAXBAUD);
+    target.BAUD = capped_rate(code_rate(source.RATE.view(), MAXBAUD), MAXBAUD);
   }
 }
 

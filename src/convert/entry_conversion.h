@@ -15,18 +15,18 @@ struct LineSettings {
 
 // Parity, data and stop bits for a line-settings code: "0" odd 7-1, "7" even 7-1, and 8-N-1
 // for "8", any other character or no code at all (an empty text).
-LineSettings LINE_SETTINGS(std::string_view code);
+LineSettings line_settings(std::string_view code);
 
 // The rate a speed code stands for; MAXBAUD for an unknown or absent code.
-std::uint16_t CODE_RATE(std::string_view code, std::uint16_t maxbaud);
+std::uint16_t code_rate(std::string_view code, std::uint16_t maxbaud);
 
 // The rate an entry is dialled at: MAXBAUD when the modem is faster than 9600 or slower than
 // the code's rate, else the code's rate.
-std::uint16_t CAPPED_RATE(std::uint16_t rate, std::uint16_t maxbaud);
+std::uint16_t capped_rate(std::uint16_t rate, std::uint16_t maxbaud);
 
 // The number to dial from SETFROM: a local area code (312 from Chicago, 708 from the 708
 // suburbs) leaves the last eight characters; every other number stays whole.
-std::string_view DIAL_STRING(std::string_view phone, std::uint8_t setfrom);
+std::string_view dial_string(std::string_view phone, std::uint8_t setfrom);
 
 // Fills QDIR for one batch: every slot starts as QREC, then entries BATCHNO * 200 + 1 onwards
 // of KORVANEDIR (200 of them when ISFULL, else NUMLEFT) go into the slots from the first.

@@ -20,11 +20,11 @@ struct KORVANE_DIRECTORY_RECORD {
   PString<1> RATE;
 };
 
-inline constexpr std::size_t LISTING_CAPACITY = 600;
-inline constexpr std::size_t LISTING_LINE_WIDTH = 80;
+inline constexpr std::size_t kListingCapacity = 600;
+inline constexpr std::size_t kListingLineWidth = 80;
 
 // The listing's entries in listing order; entry k of the listing is index k - 1.
-extern std::array<KORVANE_DIRECTORY_RECORD, LISTING_CAPACITY> KORVANEDIR;
+extern std::array<KORVANE_DIRECTORY_RECORD, kListingCapacity> KORVANEDIR;
 
 // Splits listing bytes into lines and stores the BBS lines in KORVANEDIR, chunk by chunk, so a
 // listing of any size is read in one pass with a fixed amount of memory.
@@ -32,25 +32,25 @@ extern std::array<KORVANE_DIRECTORY_RECORD, LISTING_CAPACITY> KORVANEDIR;
 // A line ends at a carriage return (with one line feed right after it) or at a line feed alone;
 // a Ctrl-Z ends the listing. Only a line's first 80 characters count. A BBS line starts with a
 // digit 1 to 9 and has at least 16 characters; every other line is skipped.
-class LISTING_SCANNER {
+class ListingScanner {
  public:
-  LISTING_SCANNER();
+  ListingScanner();
 
   // Takes the next bytes of the listing. Returns false once the listing has ended (a Ctrl-Z, or
   // a BBS line beyond the table's capacity): later bytes are not looked at.
-  bool FEED(std::span<const char> bytes);
+  bool feed(std::span<const char> bytes);
 
   // The physical end of the file: a last line without a line end counts too.
-  void FINISH();
+  void finish();
 
-  std::uint16_t COUNT() const { return count_; }
+  std::uint16_t count() const { return count_; }
   // True when the listing holds more BBS lines than the table: the first 600 are stored.
-  bool OVERFLOWED() const { return overflowed_; }
+  bool overflowed() const { return overflowed_; }
 
  private:
-  bool END_LINE();
+  bool end_line();
 
-  std::array<char, LISTING_LINE_WIDTH> line_{};
+  std::array<char, kListingLineWidth> line_{};
   std::size_t length_ = 0;
   bool after_cr_ = false;
   bool ended_ = false;
@@ -58,18 +58,18 @@ class LISTING_SCANNER {
   std::uint16_t count_ = 0;
 };
 
-enum class ListingStatus { READ, CANNOT_OPEN, TOO_MANY, READ_ERROR };
+enum class ListingStatus { kRead, kCannotOpen, kTooMany, kReadError };
 
 struct ListingResult {
-  ListingStatus status = ListingStatus::READ;
+  ListingStatus status = ListingStatus::kRead;
   std::uint16_t count = 0;   // entries stored in KORVANEDIR
   int error = 0;             // errno of a failed read or close
   std::uint64_t offset = 0;  // listing byte at which reading failed
 };
 
 // Reads the listing named by INFILE into KORVANEDIR. A name that cannot be opened or is a
-// directory gives CANNOT_OPEN; a failing read or close READ_ERROR (nothing usable is stored);
-// more than 600 BBS lines TOO_MANY with the first 600 stored.
+// directory gives kCannotOpen; a failing read or close kReadError (nothing usable is stored);
+// more than 600 BBS lines kTooMany with the first 600 stored.
 ListingResult GET_KORVANE_RECORDS();
 
 }  // namespace zeblo

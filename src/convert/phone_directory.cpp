@@ -9,7 +9,7 @@ namespace {
 // The record's fields in file order. Encoding, decoding and the size check all walk this one
 // list, so the layout is written down once.
 template <class Record, class Codec>
-constexpr void WALK_FIELDS(Record& r, Codec& codec) {
+constexpr void walk_fields(Record& r, Codec& codec) {
   codec.string(r.NAME);
   codec.number(r.FILLERXXX);
   codec.string(r.PHNUMBER);
@@ -60,13 +60,13 @@ struct SizeCounter {
   }
 };
 
-constexpr std::size_t LAYOUT_SIZE() {
+constexpr std::size_t layout_size() {
   DIAL_DIRECTORY_RECORD record{};
   SizeCounter counter;
-  WALK_FIELDS(record, counter);
+  walk_fields(record, counter);
   return counter.at;
 }
-static_assert(LAYOUT_SIZE() == RECORD_SIZE, "a Qmodem directory record is 118 bytes");
+static_assert(layout_size() == kRecordSize, "a Qmodem directory record is 118 bytes");
 
 struct Encoder {
   RecordBytes& out;
@@ -87,7 +87,7 @@ struct Encoder {
 };
 
 struct Decoder {
-  std::span<const std::uint8_t, RECORD_SIZE> in;
+  std::span<const std::uint8_t, kRecordSize> in;
   std::size_t at = 0;
 
   template <std::size_t N>
@@ -108,7 +108,7 @@ struct Decoder {
   }
 };
 
-constexpr DIAL_DIRECTORY_RECORD MAKE_QREC() {
+constexpr DIAL_DIRECTORY_RECORD make_qrec() {
   DIAL_DIRECTORY_RECORD r{};
   r.BAUD = 19200;
   r.LENGTH = 8;
@@ -121,24 +121,24 @@ constexpr DIAL_DIRECTORY_RECORD MAKE_QREC() {
 
 }  // namespace
 
-const DIAL_DIRECTORY_RECORD QREC = MAKE_QREC();
-std::array<DIAL_DIRECTORY_RECORD, DIRECTORY_SLOTS> QDIR;
+const DIAL_DIRECTORY_RECORD QREC = make_qrec();
+std::array<DIAL_DIRECTORY_RECORD, kDirectorySlots> QDIR;
 
-RecordBytes ENCODE_RECORD(const DIAL_DIRECTORY_RECORD& record) {
+RecordBytes encode_record(const DIAL_DIRECTORY_RECORD& record) {
   RecordBytes bytes{};
   Encoder encoder{bytes};
-  WALK_FIELDS(record, encoder);
+  walk_fields(record, encoder);
   return bytes;
 }
 
-DIAL_DIRECTORY_RECORD DECODE_RECORD(std::span<const std::uint8_t, RECORD_SIZE> bytes) {
+DIAL_DIRECTORY_RECORD decode_record(std::span<const std::uint8_t, kRecordSize> bytes) {
   DIAL_DIRECTORY_RECORD record{};
   Decoder decoder{bytes};
-  WALK_FIELDS(record, decoder);
+  walk_fields(record, decoder);
   return record;
 }
 
-std::string FON_FILE_NAME(std::uint8_t batch) {
+std::string fon_file_name(std::uint8_t batch) {
   return std::string("KORVANE") + static_cast<char>('0' + batch) + ".FON";
 }
 

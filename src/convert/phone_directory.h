@@ -61,26 +61,26 @@ struct DIAL_DIRECTORY_RECORD {
   std::array<std::uint8_t, 8> XXFILLER{};
 };
 
-inline constexpr std::size_t RECORD_SIZE = 118;
-inline constexpr std::size_t DIRECTORY_SLOTS = 200;
-inline constexpr std::size_t DIRECTORY_FILE_SIZE = RECORD_SIZE * DIRECTORY_SLOTS;
+inline constexpr std::size_t kRecordSize = 118;
+inline constexpr std::size_t kDirectorySlots = 200;
+inline constexpr std::size_t kDirectoryFileSize = kRecordSize * kDirectorySlots;
 
-using RecordBytes = std::array<std::uint8_t, RECORD_SIZE>;
+using RecordBytes = std::array<std::uint8_t, kRecordSize>;
 
 // The record's bytes as they stand on disk, string bytes past each length included.
-RecordBytes ENCODE_RECORD(const DIAL_DIRECTORY_RECORD& record);
+RecordBytes encode_record(const DIAL_DIRECTORY_RECORD& record);
 
 // The record held in 118 bytes. A length byte beyond its field's capacity is kept as it is, so
 // a reader can tell such a record apart; the characters stay within the field.
-DIAL_DIRECTORY_RECORD DECODE_RECORD(std::span<const std::uint8_t, RECORD_SIZE> bytes);
+DIAL_DIRECTORY_RECORD decode_record(std::span<const std::uint8_t, kRecordSize> bytes);
 
 // The template of every slot: only the fields the listing does not give are ever copied.
 extern const DIAL_DIRECTORY_RECORD QREC;
 
 // One file's worth of records; slot 1 of the Pascal-style numbering is index 0.
-extern std::array<DIAL_DIRECTORY_RECORD, DIRECTORY_SLOTS> QDIR;
+extern std::array<DIAL_DIRECTORY_RECORD, kDirectorySlots> QDIR;
 
 // "KORVANE" + the batch number as one digit + ".FON".
-std::string FON_FILE_NAME(std::uint8_t batch);
+std::string fon_file_name(std::uint8_t batch);
 
 }  // namespace zeblo

@@ -3,13 +3,13 @@
 namespace zeblo {
 
 std::string INFILE;
-std::uint16_t MAXBAUD = DEFAULT_MAXBAUD;
-std::uint8_t SETFROM = NOT_CHOSEN;
+std::uint16_t MAXBAUD = kDefaultMaxbaud;
+std::uint8_t SETFROM = kNotChosen;
 
-void RESET_SETTINGS() {
+void reset_settings() {
   INFILE.clear();
-  MAXBAUD = DEFAULT_MAXBAUD;
-  SETFROM = NOT_CHOSEN;
+  MAXBAUD = kDefaultMaxbaud;
+  SETFROM = kNotChosen;
 }
 
 }  // namespace zeblo

@@ -12,19 +12,19 @@ namespace zeblo {
 extern std::string INFILE;
 
 // Highest bps rate of the user's modem; caps every entry's rate.
-inline constexpr std::uint16_t DEFAULT_MAXBAUD = 19200;
+inline constexpr std::uint16_t kDefaultMaxbaud = 19200;
 extern std::uint16_t MAXBAUD;
 
-// Where the user calls from. Command-line runs leave NOT_CHOSEN, which keeps every area code.
+// Where the user calls from. Command-line runs leave kNotChosen, which keeps every area code.
 enum : std::uint8_t {
-  FROM_CHICAGO = 0,
-  FROM_708_SUBURBS = 1,
-  FROM_OUTER_SUBURBS = 2,
-  NOT_CHOSEN = 3
+  kFromChicago = 0,
+  kFrom708Suburbs = 1,
+  kFromOuterSuburbs = 2,
+  kNotChosen = 3
 };
 extern std::uint8_t SETFROM;
 
 // Puts all three back to their start values (for a second run in one process, as tests do).
-void RESET_SETTINGS();
+void reset_settings();
 
 }  // namespace zeblo

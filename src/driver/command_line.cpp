@@ -16,17 +16,17 @@ namespace zeblo {
 
 namespace {
 
-constexpr std::string_view HELP_SWITCHES[] = {"/?", "?", "-?", "-h", "--help"};
-constexpr std::size_t RATE_TEXT_WIDTH = 5;
-constexpr std::uint16_t RATE_FALLBACK = 9600;
+constexpr std::string_view kHelpSwitches[] = {"/?", "?", "-?", "-h", "--help"};
+constexpr std::size_t kRateTextWidth = 5;
+constexpr std::uint16_t kRateFallback = 9600;
 
 void SHOW_HELP() {
-  for (std::string_view line : HELP_LINES) SAY_OUT(line);
+  for (std::string_view line : kHelpLines) say_out(line);
 }
 
 // fnmatch with only "*" and "?" as wildcards, as a directory search has them: brackets and
 // backslashes in a name are plain characters.
-std::string LITERAL_BRACKETS(std::string_view pattern) {
+std::string literal_brackets(std::string_view pattern) {
   std::string escaped;
   for (char c : pattern) {
     if (c == '[' || c == ']' || c == '\\') escaped += '\\';
@@ -46,7 +46,7 @@ bool FILE_EXISTS(const std::string& name) {
   if (base.find_first_of("*?") == std::string::npos) return false;
   DIR* listing = ::opendir(dir.c_str());
   if (listing == nullptr) return false;
-  std::string pattern = LITERAL_BRACKETS(base);
+  std::string pattern = literal_brackets(base);
   bool found = false;
   while (const dirent* entry = ::readdir(listing)) {
     if (::fnmatch(pattern.c_str(), entry->d_name, 0) == 0) {
@@ -61,27 +61,27 @@ bool FILE_EXISTS(const std::string& name) {
 // Returns an exit code when the run ends here.
 std::optional<int> CHECK_FILENAME(std::string_view first) {
   INFILE.assign(first);
-  for (std::string_view help : HELP_SWITCHES) {
+  for (std::string_view help : kHelpSwitches) {
     if (first == help) {
       SHOW_HELP();
-      return EXIT_DONE;
+      return kExitDone;
     }
   }
   if (first == "--version") {
-    SAY_OUT(VERSION_LINE);
-    return EXIT_DONE;
+    say_out(kVersionLine);
+    return kExitDone;
   }
   if (FILE_EXISTS(INFILE)) return std::nullopt;
-  for (std::string_view line : WRONG_NAME_LINES) SAY(line);
-  return EXIT_INCOMPLETE;
+  for (std::string_view line : kWrongNameLines) say(line);
+  return kExitIncomplete;
 }
 
 void CHECK_BAUD(std::string_view second) {
-  std::optional<std::int32_t> number = PARSE_NUMBER(FIRST(RATE_TEXT_WIDTH, second));
+  std::optional<std::int32_t> number = parse_number(FIRST(kRateTextWidth, second));
   if (!number) {
-    SAY(RATE_NOT_A_NUMBER);
-    SAY(RATE_DEFAULT);
-    MAXBAUD = RATE_FALLBACK;
+    say(kRateNotANumber);
+    say(kRateDefault);
+    MAXBAUD = kRateFallback;
     return;
   }
   // The rate is held in 16 bits, as the modem settings are.
@@ -92,9 +92,9 @@ void CHECK_BAUD(std::string_view second) {
       return;
     }
   }
-  SAY(RATE_NOT_IN_TABLE(*number));
-  SAY(RATE_DEFAULT);
-  MAXBAUD = RATE_FALLBACK;
+  say(rate_not_in_table(*number));
+  say(kRateDefault);
+  MAXBAUD = kRateFallback;
 }
 
 }  // namespace

@@ -6,19 +6,19 @@ namespace zeblo {
 
 namespace {
 
-void WRITE_LINE(std::FILE* stream, std::string_view line) {
+void write_line(std::FILE* stream, std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fputc('\n', stream);
 }
 
 }  // namespace
 
-void SAY(std::string_view line) {
-  WRITE_LINE(stderr, line);
+void say(std::string_view line) {
+  write_line(stderr, line);
 }
 
-void SAY_OUT(std::string_view line) {
-  WRITE_LINE(stdout, line);
+void say_out(std::string_view line) {
+  write_line(stdout, line);
 }
 
 }  // namespace zeblo

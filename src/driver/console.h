@@ -6,7 +6,7 @@ namespace zeblo {
 
 // Message lines. Help goes to standard output; everything else to standard error, so it stays
 // on the terminal when output is redirected.
-void SAY(std::string_view line);
-void SAY_OUT(std::string_view line);
+void say(std::string_view line);
+void say_out(std::string_view line);
 
 }  // namespace zeblo

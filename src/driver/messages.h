@@ -10,11 +10,11 @@ namespace zeblo {
 // Every text the program prints outside the set-up screen.
 
 inline constexpr std::string_view VERNO = "Version 2.0";
-inline constexpr std::string_view VERSION_LINE = "ZEBLO Version 2.0";
+inline constexpr std::string_view kVersionLine = "ZEBLO Version 2.0";
 
-inline constexpr std::array<std::string_view, 18> HELP_LINES = {
+inline constexpr std::array<std::string_view, 18> kHelpLines = {
     "",
-    VERSION_LINE,
+    kVersionLine,
     "",
     "ZEBLO converts the Korvane Chicago area BBS listing (KCBBS) into a",
     "Qmodem phone directory. Just type ZEBLO filename on the command line,",
@@ -33,7 +33,7 @@ inline constexpr std::array<std::string_view, 18> HELP_LINES = {
     "",
 };
 
-inline constexpr std::array<std::string_view, 6> WRONG_NAME_LINES = {
+inline constexpr std::array<std::string_view, 6> kWrongNameLines = {
     "Improper filename given. Please try again and use either",
     "",
     "          ZEBLO or ZEBLO filename [MaxBaud]",
@@ -42,39 +42,38 @@ inline constexpr std::array<std::string_view, 6> WRONG_NAME_LINES = {
     "MaxBaud being an optional parameter for the maximum bps rate of your modem.",
 };
 
-inline constexpr std::string_view TOO_MANY_PARAMETERS =
+inline constexpr std::string_view kTooManyParameters =
     "Too many parameters. Please try again and use either";
 
-inline constexpr std::string_view RATE_NOT_A_NUMBER =
-    "Unable to evaluate bps parameter to a number.";
-inline constexpr std::string_view RATE_DEFAULT = "Setting to default (9600).";
+inline constexpr std::string_view kRateNotANumber = "Unable to evaluate bps parameter to a number.";
+inline constexpr std::string_view kRateDefault = "Setting to default (9600).";
 
-inline constexpr std::string_view LISTING_UNREADABLE = "File is messed up or does not exist.";
-inline constexpr std::string_view LISTING_FIX = "Fix it and try again.";
+inline constexpr std::string_view kListingUnreadable = "File is messed up or does not exist.";
+inline constexpr std::string_view kListingFix = "Fix it and try again.";
 
-inline constexpr std::string_view TRY_AGAIN_SOON = "Please try again soon.";
+inline constexpr std::string_view kTryAgainSoon = "Please try again soon.";
 
-inline constexpr std::string_view SETUP_NEEDS_TERMINAL =
+inline constexpr std::string_view kSetupNeedsTerminal =
     "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.";
 
 // The set-up screen closed without a file the user could pick.
-inline constexpr std::string_view NO_LISTING_HERE =
+inline constexpr std::string_view kNoListingHere =
     "No file here matches CBBS*.*; nothing was converted.";
-inline constexpr std::string_view NO_MEMORY_FOR_LIST =
+inline constexpr std::string_view kNoMemoryForList =
     "Not enough memory to list the files; nothing was converted.";
-inline constexpr std::string_view DIRECTORY_UNREADABLE =
+inline constexpr std::string_view kDirectoryUnreadable =
     "The current directory cannot be read; nothing was converted.";
 
-inline constexpr std::string_view TOO_MANY_ENTRIES =
+inline constexpr std::string_view kTooManyEntries =
     "The listing holds more than 600 BBS entries; only the first 600 were converted.";
 
 // "bps rate N is not one of 300, 1200, 2400, 9600, 14400, 19200, 38400."
-std::string RATE_NOT_IN_TABLE(std::int32_t rate);
+std::string rate_not_in_table(std::int32_t rate);
 
 // "Could not open KORVANEn.FON"
-std::string COULD_NOT_OPEN(std::uint8_t batch);
+std::string could_not_open(std::uint8_t batch);
 
 // "Runtime error NNN at BBBB:OOOO."
-std::string RUNTIME_ERROR(int error, unsigned batch, unsigned long long offset);
+std::string runtime_error_line(int error, unsigned batch, unsigned long long offset);
 
 }  // namespace zeblo

@@ -25,101 +25,101 @@ std::uint8_t I = 0;
 
 namespace {
 
-constexpr std::size_t MAX_PARAMETERS = 2;
+constexpr std::size_t kMaxParameters = 2;
 
 // Converts and writes one batch. Returns an exit code when the run must end at once.
-std::optional<int> CONVERT_BATCH(std::uint8_t batch, bool full, bool& all_written) {
+std::optional<int> convert_batch(std::uint8_t batch, bool full, bool& all_written) {
   KORVANE_TO_QMODEM(batch, LEFTOVER, full);
   WriteResult result = WRITE_QFONFILE(batch);
   switch (result.status) {
-    case WriteStatus::WRITTEN:
+    case WriteStatus::kWritten:
       break;
-    case WriteStatus::CANNOT_CREATE:
-      SAY(COULD_NOT_OPEN(batch));
-      SAY(TRY_AGAIN_SOON);
+    case WriteStatus::kCannotCreate:
+      say(could_not_open(batch));
+      say(kTryAgainSoon);
       all_written = false;
       break;
-    case WriteStatus::FAILED:
-      SAY(RUNTIME_ERROR(result.error, batch, result.offset));
+    case WriteStatus::kFailed:
+      say(runtime_error_line(result.error, batch, result.offset));
       return result.error;
   }
   return std::nullopt;
 }
 
 // The zero-parameter path: the set-up screen, then the conversion with the picks.
-int RUN_SETUP() {
-  switch (RUN_SETUP_SCREEN()) {
-    case SetupEnd::NO_TERMINAL:
-      SAY(SETUP_NEEDS_TERMINAL);
-      return EXIT_USAGE;
-    case SetupEnd::ABORTED:
-      return ABORT_EXIT_CODE;
-    case SetupEnd::ESCAPED:
-      return EXIT_DONE;
-    case SetupEnd::NO_FILE:
-      SAY(PICKER_STATUS == DIR_NO_FILES    ? NO_LISTING_HERE
-          : PICKER_STATUS == DIR_NO_MEMORY ? NO_MEMORY_FOR_LIST
-                                           : DIRECTORY_UNREADABLE);
-      return EXIT_INCOMPLETE;
-    case SetupEnd::CHOSEN:
+int run_setup() {
+  switch (run_setup_screen()) {
+    case SetupEnd::kNoTerminal:
+      say(kSetupNeedsTerminal);
+      return kExitUsage;
+    case SetupEnd::kAborted:
+      return abort_exit_code;
+    case SetupEnd::kEscaped:
+      return kExitDone;
+    case SetupEnd::kNoFile:
+      say(picker_status == kDirNoFiles    ? kNoListingHere
+          : picker_status == kDirNoMemory ? kNoMemoryForList
+                                          : kDirectoryUnreadable);
+      return kExitIncomplete;
+    case SetupEnd::kChosen:
       break;
   }
   // The screen is gone once the terminal is given back; the answers stay readable here.
-  for (const std::string& answer : SETUP_ANSWERS) SAY_OUT(SAFE_TEXT(answer));
+  for (const std::string& answer : setup_answers) say_out(safe_text(answer));
   std::fflush(stdout);
-  return CONVERT_LISTING();
+  return convert_listing();
 }
 
-void SAY_USAGE_TAIL() {
-  for (std::size_t i = 1; i < WRONG_NAME_LINES.size(); ++i) SAY(WRONG_NAME_LINES[i]);
+void say_usage_tail() {
+  for (std::size_t i = 1; i < kWrongNameLines.size(); ++i) say(kWrongNameLines[i]);
 }
 
 }  // namespace
 
-int CONVERT_LISTING() {
+int convert_listing() {
   ListingResult listing = GET_KORVANE_RECORDS();
-  if (listing.status == ListingStatus::CANNOT_OPEN) {
-    SAY(LISTING_UNREADABLE);
-    SAY(LISTING_FIX);
-    return EXIT_INCOMPLETE;
+  if (listing.status == ListingStatus::kCannotOpen) {
+    say(kListingUnreadable);
+    say(kListingFix);
+    return kExitIncomplete;
   }
-  if (listing.status == ListingStatus::READ_ERROR) {
-    SAY(RUNTIME_ERROR(listing.error, 0, listing.offset));
+  if (listing.status == ListingStatus::kReadError) {
+    say(runtime_error_line(listing.error, 0, listing.offset));
     return listing.error;
   }
 
-  NUMTIMES = static_cast<std::uint8_t>(listing.count / DIRECTORY_SLOTS);
-  LEFTOVER = static_cast<std::uint8_t>(listing.count % DIRECTORY_SLOTS);
+  NUMTIMES = static_cast<std::uint8_t>(listing.count / kDirectorySlots);
+  LEFTOVER = static_cast<std::uint8_t>(listing.count % kDirectorySlots);
   bool all_written = true;
   for (I = 0; I < NUMTIMES; ++I) {
-    if (std::optional<int> stop = CONVERT_BATCH(I, true, all_written)) return *stop;
+    if (std::optional<int> stop = convert_batch(I, true, all_written)) return *stop;
   }
   if (LEFTOVER > 0) {
-    if (std::optional<int> stop = CONVERT_BATCH(NUMTIMES, false, all_written)) return *stop;
+    if (std::optional<int> stop = convert_batch(NUMTIMES, false, all_written)) return *stop;
   }
-  if (listing.status == ListingStatus::TOO_MANY) {
-    SAY(TOO_MANY_ENTRIES);
-    return EXIT_INCOMPLETE;
+  if (listing.status == ListingStatus::kTooMany) {
+    say(kTooManyEntries);
+    return kExitIncomplete;
   }
-  return all_written ? EXIT_DONE : EXIT_INCOMPLETE;
+  return all_written ? kExitDone : kExitIncomplete;
 }
 
-int RUN(int argc, char** argv) {
+int run(int argc, char** argv) {
   // A file size limit must show as a failed write that can be reported, not kill the process.
   std::signal(SIGXFSZ, SIG_IGN);
-  RESET_SETTINGS();
+  reset_settings();
 
   std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
-  if (count > MAX_PARAMETERS) {
-    SAY(TOO_MANY_PARAMETERS);
-    SAY_USAGE_TAIL();
-    return EXIT_USAGE;
+  if (count > kMaxParameters) {
+    say(kTooManyParameters);
+    say_usage_tail();
+    return kExitUsage;
   }
-  if (count == 0) return RUN_SETUP();
-  std::string_view params[MAX_PARAMETERS];
+  if (count == 0) return run_setup();
+  std::string_view params[kMaxParameters];
   for (std::size_t i = 0; i < count; ++i) params[i] = argv[i + 1];
   if (std::optional<int> stop = VALIDATE_PARAM(std::span(params, count))) return *stop;
-  return CONVERT_LISTING();
+  return convert_listing();
 }
 
 }  // namespace zeblo

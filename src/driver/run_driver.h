@@ -12,10 +12,10 @@ extern std::uint8_t I;
 
 // The whole program: chooses the mode from the parameters, gathers the settings, reads the
 // listing once and writes one directory file per batch. Returns the exit code.
-int RUN(int argc, char** argv);
+int run(int argc, char** argv);
 
 // Converts the listing named by INFILE with the current settings and reports on standard
 // error. Returns the exit code.
-int CONVERT_LISTING();
+int convert_listing();
 
 }  // namespace zeblo

@@ -9,9 +9,9 @@ namespace zeblo {
 
 namespace {
 
-constexpr unsigned char DEL = 0x7f;
+constexpr unsigned char kDel = 0x7f;
 
-bool IS_UTF8(std::string_view charset) {
+bool is_utf8(std::string_view charset) {
   std::string name;
   for (char c : charset) {
     if (c != '-' && c != '_')
@@ -22,7 +22,7 @@ bool IS_UTF8(std::string_view charset) {
 
 // Columns taken by converted text: code points for UTF-8, bytes for the single-byte sets a
 // terminal without UTF-8 uses. Every glyph of code page 437 is one column wide.
-std::size_t WIDTH(std::string_view text, bool utf8) {
+std::size_t width_of(std::string_view text, bool utf8) {
   if (!utf8) return text.size();
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
@@ -30,7 +30,7 @@ std::size_t WIDTH(std::string_view text, bool utf8) {
 }
 
 // One byte through iconv; empty when the target has no such character.
-std::string CONVERT_BYTE(iconv_t cd, unsigned char byte) {
+std::string convert_byte(iconv_t cd, unsigned char byte) {
   char in[1] = {static_cast<char>(byte)};
   char out[16];
   char* in_at = in;
@@ -46,11 +46,11 @@ std::string CONVERT_BYTE(iconv_t cd, unsigned char byte) {
 
 // How one byte appears: caret notation for a control character, else its converted form,
 // else "?".
-std::string GLYPH(iconv_t cd, bool converts, unsigned char byte) {
-  if (byte < 0x20 || byte == DEL) return {'^', static_cast<char>(byte ^ 0x40)};
+std::string glyph(iconv_t cd, bool converts, unsigned char byte) {
+  if (byte < 0x20 || byte == kDel) return {'^', static_cast<char>(byte ^ 0x40)};
   std::string text;
   if (converts) {
-    text = CONVERT_BYTE(cd, byte);
+    text = convert_byte(cd, byte);
   } else if (byte < 0x80) {
     text.push_back(static_cast<char>(byte));
   }
@@ -66,15 +66,15 @@ Cp437Text::Cp437Text(std::string_view target_charset) {
   iconv_t cd = ::iconv_open((target + "//TRANSLIT").c_str(), "CP437");
   // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own failure value
   converts_ = cd != reinterpret_cast<iconv_t>(-1);
-  bool utf8 = IS_UTF8(target_charset);
+  bool utf8 = is_utf8(target_charset);
   for (unsigned code = 0; code < glyphs_.size(); ++code) {
-    std::string text = GLYPH(cd, converts_, static_cast<unsigned char>(code));
-    glyphs_[code] = {text, WIDTH(text, utf8)};
+    std::string text = glyph(cd, converts_, static_cast<unsigned char>(code));
+    glyphs_[code] = {text, width_of(text, utf8)};
   }
   if (converts_) ::iconv_close(cd);
 }
 
-ShownText Cp437Text::SHOW(std::string_view cp437) const {
+ShownText Cp437Text::show(std::string_view cp437) const {
   ShownText shown;
   for (char c : cp437) {
     const ShownText& glyph = glyphs_[static_cast<unsigned char>(c)];

@@ -24,7 +24,7 @@ class Cp437Text {
   // "?" and the rest as ASCII.
   bool converts() const { return converts_; }
 
-  ShownText SHOW(std::string_view cp437) const;
+  ShownText show(std::string_view cp437) const;
 
  private:
   std::array<ShownText, 256> glyphs_;

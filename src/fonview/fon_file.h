@@ -9,25 +9,25 @@
 namespace zeblo {
 
 enum class FonStatus {
-  READ,         // every record is sound
-  CANNOT_READ,  // the file could not be opened or read
-  DAMAGED,      // not whole records, or a string longer than its field
+  kRead,        // every record is sound
+  kCannotRead,  // the file could not be opened or read
+  kDamaged,     // not whole records, or a string longer than its field
 };
 
 struct FonFile {
-  FonStatus status = FonStatus::READ;
-  std::vector<DIAL_DIRECTORY_RECORD> records;  // slot 1 first; empty unless READ
+  FonStatus status = FonStatus::kRead;
+  std::vector<DIAL_DIRECTORY_RECORD> records;  // slot 1 first; empty unless kRead
   std::string problem;                         // what is wrong, naming the record
 };
 
 // The records held in a file's bytes. A file with any fault yields no records, so a listing
 // never shows half a file.
-FonFile PARSE_FON_BYTES(std::string_view bytes);
+FonFile parse_fon_bytes(std::string_view bytes);
 
 // The same for a file on disk; a file that cannot be read names the system's reason.
-FonFile READ_FON_FILE(const std::string& path);
+FonFile read_fon_file(const std::string& path);
 
 // True for a slot that holds an entry: a name or a number.
-bool SLOT_USED(const DIAL_DIRECTORY_RECORD& record);
+bool slot_used(const DIAL_DIRECTORY_RECORD& record);
 
 }  // namespace zeblo

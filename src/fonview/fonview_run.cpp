@@ -11,17 +11,17 @@ namespace zeblo {
 
 namespace {
 
-enum class Form { TABLE, CSV };
+enum class Form { kTable, kCsv };
 
 struct Request {
-  Form form = Form::TABLE;
-  ShowSlots slots = ShowSlots::USED;
+  Form form = Form::kTable;
+  ShowSlots slots = ShowSlots::kUsed;
   bool help = false;
   std::vector<std::string> files;
 };
 
 // Options may stand anywhere before "--"; after it every parameter is a file.
-bool PARSE_ARGS(std::span<const std::string_view> args, Request& request, std::ostream& err) {
+bool parse_args(std::span<const std::string_view> args, Request& request, std::ostream& err) {
   bool options_done = false;
   for (std::string_view arg : args) {
     if (options_done || arg.size() < 2 || arg.front() != '-') {
@@ -29,13 +29,13 @@ bool PARSE_ARGS(std::span<const std::string_view> args, Request& request, std::o
     } else if (arg == "--") {
       options_done = true;
     } else if (arg == "--all" || arg == "-a") {
-      request.slots = ShowSlots::ALL;
+      request.slots = ShowSlots::kAll;
     } else if (arg == "--csv") {
-      request.form = Form::CSV;
+      request.form = Form::kCsv;
     } else if (arg == "--help" || arg == "-h") {
       request.help = true;
     } else {
-      err << FONVIEW_UNKNOWN_OPTION(arg) << '\n' << FONVIEW_USAGE_HINT << '\n';
+      err << fonview_unknown_option(arg) << '\n' << kFonviewUsageHint << '\n';
       return false;
     }
   }
@@ -44,38 +44,38 @@ bool PARSE_ARGS(std::span<const std::string_view> args, Request& request, std::o
 
 }  // namespace
 
-int RUN_FONVIEW(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+int run_fonview(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
                 const Cp437Text& charset) {
   Request request;
-  if (!PARSE_ARGS(args, request, err)) return FONVIEW_USAGE;
+  if (!parse_args(args, request, err)) return kFonviewUsage;
   if (request.help) {
-    for (std::string_view line : FONVIEW_HELP_LINES) out << line << '\n';
-    return FONVIEW_SHOWN;
+    for (std::string_view line : kFonviewHelpLines) out << line << '\n';
+    return kFonviewShown;
   }
   if (request.files.empty()) {
-    err << FONVIEW_NO_FILES << '\n' << FONVIEW_USAGE_HINT << '\n';
-    return FONVIEW_USAGE;
+    err << kFonviewNoFiles << '\n' << kFonviewUsageHint << '\n';
+    return kFonviewUsage;
   }
 
-  int status = FONVIEW_SHOWN;
+  int status = kFonviewShown;
   bool first_table = true;
-  if (request.form == Form::CSV) out << CSV_HEADER();
+  if (request.form == Form::kCsv) out << csv_header();
   for (const std::string& path : request.files) {
-    FonFile file = READ_FON_FILE(path);
-    if (file.status != FonStatus::READ) {
+    FonFile file = read_fon_file(path);
+    if (file.status != FonStatus::kRead) {
       // Keep the message next to the file it is about when both streams reach a terminal.
       out.flush();
-      err << FONVIEW_FILE_PROBLEM(path, file.problem) << '\n';
-      status = FONVIEW_FAULTY;
+      err << fonview_file_problem(path, file.problem) << '\n';
+      status = kFonviewFaulty;
       continue;
     }
-    if (request.form == Form::CSV) {
-      out << FORMAT_CSV(path, file.records, request.slots, charset);
+    if (request.form == Form::kCsv) {
+      out << format_csv(path, file.records, request.slots, charset);
       continue;
     }
     if (!first_table) out << '\n';
     first_table = false;
-    out << path << '\n' << FORMAT_TABLE(file.records, request.slots, charset);
+    out << path << '\n' << format_table(file.records, request.slots, charset);
   }
   return status;
 }

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   const char* charset = ::nl_langinfo(CODESET);
   zeblo::Cp437Text text(charset);
-  if (!text.converts()) std::cerr << zeblo::FONVIEW_NO_CONVERSION(charset) << '\n';
+  if (!text.converts()) std::cerr << zeblo::fonview_no_conversion(charset) << '\n';
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  return zeblo::RUN_FONVIEW(args, std::cout, std::cerr, text);
+  return zeblo::run_fonview(args, std::cout, std::cerr, text);
 }

@@ -11,32 +11,32 @@
 
 namespace zeblo {
 
-int ABORT_EXIT_CODE = 0;
-std::int16_t PICKER_STATUS = 0;
-std::array<std::string, 3> SETUP_ANSWERS;
+int abort_exit_code = 0;
+std::int16_t picker_status = 0;
+std::array<std::string, 3> setup_answers;
 
 namespace {
 
-constexpr std::string_view TITLE = "ZEBLO 2.0";
-constexpr std::string_view ASK_FILE = "Give me a file from the list to convert";
-constexpr std::string_view ASK_RATE = "Tell me the highest bps rate your modem can handle";
-constexpr std::string_view ASK_LOCATION = "Pick where you are calling from";
-constexpr std::string_view FILE_LABEL = "I will convert         : ";
-constexpr std::string_view RATE_LABEL = "Your modem can handle  : ";
-constexpr std::string_view LOCATION_LABEL = "You are calling from   : ";
-constexpr std::string_view MASK = "CBBS*.*";
+constexpr std::string_view kTitle = "ZEBLO 2.0";
+constexpr std::string_view kAskFile = "Give me a file from the list to convert";
+constexpr std::string_view kAskRate = "Tell me the highest bps rate your modem can handle";
+constexpr std::string_view kAskLocation = "Pick where you are calling from";
+constexpr std::string_view kFileLabel = "I will convert         : ";
+constexpr std::string_view kRateLabel = "Your modem can handle  : ";
+constexpr std::string_view kLocationLabel = "You are calling from   : ";
+constexpr std::string_view kMask = "CBBS*.*";
 
-constexpr std::string_view RATE_TEXTS[] = {"300", "1200", "2400", "9600", "19200", "38400"};
-constexpr std::string_view LOCATION_TEXTS[] = {"Chicago", "708 Suburbs", "Outer Suburbs"};
+constexpr std::string_view kRateTexts[] = {"300", "1200", "2400", "9600", "19200", "38400"};
+constexpr std::string_view kLocationTexts[] = {"Chicago", "708 Suburbs", "Outer Suburbs"};
 
 template <std::size_t N, std::size_t M>
-std::array<PString<N>, M> CHOICES(const std::string_view (&texts)[M]) {
+std::array<PString<N>, M> choices(const std::string_view (&texts)[M]) {
   std::array<PString<N>, M> list{};
   for (std::size_t i = 0; i < M; ++i) list[i].assign(texts[i]);
   return list;
 }
 
-void SET_PICKER_SETTINGS() {
+void set_picker_settings() {
   LTTT.X = 42;
   LTTT.Y = 6;
   DTTT.TOPX = 7;
@@ -52,64 +52,64 @@ void SET_PICKER_SETTINGS() {
 }
 
 // Ends the set-up when the pick list closed because the run must stop.
-bool LIST_ABORTED() {
-  if (L_CHAR.type != EventType::ABORT) return false;
-  ABORT_EXIT_CODE = L_CHAR.exit_code;
+bool list_aborted() {
+  if (L_CHAR.type != EventType::kAbort) return false;
+  abort_exit_code = L_CHAR.exit_code;
   return true;
 }
 
-DisplayEnd ASK() {
-  const auto rates = CHOICES<5>(RATE_TEXTS);
-  const auto locations = CHOICES<13>(LOCATION_TEXTS);
-  SET_PICKER_SETTINGS();
+DisplayEnd ask() {
+  const auto rates = choices<5>(kRateTexts);
+  const auto locations = choices<13>(kLocationTexts);
+  set_picker_settings();
   OFFCURSOR();
-  CLEARTEXT(1, 1, 80, 25, LIGHTGRAY, BLACK);
-  MKWIN(8, 1, 60, 3, CYAN, BLUE, DOUBLE_FRAME);
-  WRITEBETWEEN(10, 57, 2, RED, BLACK, TITLE);
-  WRITEBETWEEN(10, 57, 4, RED, BLACK, ASK_FILE);
+  CLEARTEXT(1, 1, 80, 25, kLightGray, kBlack);
+  MKWIN(8, 1, 60, 3, kCyan, kBlue, kDoubleFrame);
+  WRITEBETWEEN(10, 57, 2, kRed, kBlack, kTitle);
+  WRITEBETWEEN(10, 57, 4, kRed, kBlack, kAskFile);
 
   std::int16_t status = 0;
-  std::string chosen = DISPLAY_DIRECTORY(MASK, status);
-  PICKER_STATUS = status;
-  if (status != DIR_CHOSEN) {
+  std::string chosen = DISPLAY_DIRECTORY(kMask, status);
+  picker_status = status;
+  if (status != kDirChosen) {
     INFILE.clear();
-    if (status == DIR_ABORTED) {
-      ABORT_EXIT_CODE = D_CHAR.exit_code;
-      return DisplayEnd::ABORTED;
+    if (status == kDirAborted) {
+      abort_exit_code = directory_event.exit_code;
+      return DisplayEnd::kAborted;
     }
-    return status == DIR_ESCAPED ? DisplayEnd::ESCAPED : DisplayEnd::NO_FILE;
+    return status == kDirEscaped ? DisplayEnd::kEscaped : DisplayEnd::kNoFile;
   }
   INFILE = chosen;
-  CLEARLINE(4, LIGHTGRAY, BLACK);
-  SETUP_ANSWERS[0] = std::string(FILE_LABEL) + INFILE;
-  WRITEAT(1, 4, CYAN, BLACK, SETUP_ANSWERS[0]);
+  CLEARLINE(4, kLightGray, kBlack);
+  setup_answers[0] = std::string(kFileLabel) + INFILE;
+  WRITEAT(1, 4, kCyan, kBlack, setup_answers[0]);
 
-  WRITEAT(1, 5, RED, BLACK, ASK_RATE);
+  WRITEAT(1, 5, kRed, kBlack, kAskRate);
   SHOW_LIST(rates);
-  if (LIST_ABORTED()) return DisplayEnd::ABORTED;
-  CLEARLINE(5, LIGHTGRAY, BLACK);
+  if (list_aborted()) return DisplayEnd::kAborted;
+  CLEARLINE(5, kLightGray, kBlack);
   std::string_view rate = rates[L_PICK - 1].view();
   MAXBAUD = static_cast<std::uint16_t>(STR_TO_LONG(rate));
-  SETUP_ANSWERS[1] = std::string(RATE_LABEL) + std::string(rate) + "bps";
-  WRITEAT(1, 5, CYAN, BLACK, SETUP_ANSWERS[1]);
+  setup_answers[1] = std::string(kRateLabel) + std::string(rate) + "bps";
+  WRITEAT(1, 5, kCyan, kBlack, setup_answers[1]);
 
-  WRITEAT(1, 6, RED, BLACK, ASK_LOCATION);
+  WRITEAT(1, 6, kRed, kBlack, kAskLocation);
   SHOW_LIST(locations);
-  if (LIST_ABORTED()) return DisplayEnd::ABORTED;
-  CLEARLINE(6, LIGHTGRAY, BLACK);
-  SETUP_ANSWERS[2] = std::string(LOCATION_LABEL) + std::string(locations[L_PICK - 1].view());
-  WRITEAT(1, 6, CYAN, BLACK, SETUP_ANSWERS[2]);
-  CLEARTEXT(1, 7, 80, 24, LIGHTGRAY, BLACK);
+  if (list_aborted()) return DisplayEnd::kAborted;
+  CLEARLINE(6, kLightGray, kBlack);
+  setup_answers[2] = std::string(kLocationLabel) + std::string(locations[L_PICK - 1].view());
+  WRITEAT(1, 6, kCyan, kBlack, setup_answers[2]);
+  CLEARTEXT(1, 7, 80, 24, kLightGray, kBlack);
   SETFROM = static_cast<std::uint8_t>(L_PICK - 1);
-  return DisplayEnd::CHOSEN;
+  return DisplayEnd::kChosen;
 }
 
 }  // namespace
 
 DisplayEnd DISPLAY() {
-  ABORT_EXIT_CODE = 0;
-  SETUP_ANSWERS = {};
-  DisplayEnd end = ASK();
+  abort_exit_code = 0;
+  setup_answers = {};
+  DisplayEnd end = ask();
   ONCURSOR();
   return end;
 }

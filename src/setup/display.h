@@ -7,24 +7,24 @@
 namespace zeblo {
 
 enum class DisplayEnd {
-  CHOSEN,   // INFILE, MAXBAUD and SETFROM hold the user's picks
-  ESCAPED,  // the user left the file list with Esc: INFILE is empty
-  NO_FILE,  // no file could be offered (none found, no memory, no directory): INFILE empty
-  ABORTED,  // a signal or a screen too small ended the set-up; see ABORT_EXIT_CODE
+  kChosen,   // INFILE, MAXBAUD and SETFROM hold the user's picks
+  kEscaped,  // the user left the file list with Esc: INFILE is empty
+  kNoFile,   // no file could be offered (none found, no memory, no directory): INFILE empty
+  kAborted,  // a signal or a screen too small ended the set-up; see abort_exit_code
 };
 
 // The set-up screen: asks for the listing, the modem's highest rate and where the user calls
-// from, on SCREEN through ACTIVE_TERMINAL, and leaves the answers in INFILE, MAXBAUD and
+// from, on the_screen through active_terminal, and leaves the answers in INFILE, MAXBAUD and
 // SETFROM. The final screen stays as drawn, with the cursor visible.
 DisplayEnd DISPLAY();
 
-// After ABORTED: the exit code the run ends with.
-extern int ABORT_EXIT_CODE;
+// After kAborted: the exit code the run ends with.
+extern int abort_exit_code;
 
-// After NO_FILE: why the directory picker offered none (DIRECTORY_STATUS).
-extern std::int16_t PICKER_STATUS;
+// After kNoFile: why the directory picker offered none (DirectoryStatus).
+extern std::int16_t picker_status;
 
 // The three answer lines as drawn on rows 4 to 6, the file's name uncut; empty when not asked.
-extern std::array<std::string, 3> SETUP_ANSWERS;
+extern std::array<std::string, 3> setup_answers;
 
 }  // namespace zeblo

@@ -5,25 +5,25 @@
 
 namespace zeblo {
 
-SetupEnd RUN_SETUP_SCREEN() {
-  CURSES_TERMINAL terminal;
-  if (terminal.START() != TerminalStart::STARTED) return SetupEnd::NO_TERMINAL;
-  ACTIVE_TERMINAL = &terminal;
+SetupEnd run_setup_screen() {
+  CursesTerminal terminal;
+  if (terminal.start() != TerminalStart::kStarted) return SetupEnd::kNoTerminal;
+  active_terminal = &terminal;
   DisplayEnd end = DISPLAY();
-  terminal.PRESENT(SCREEN);
-  terminal.STOP();
-  ACTIVE_TERMINAL = nullptr;
+  terminal.present(the_screen);
+  terminal.stop();
+  active_terminal = nullptr;
   switch (end) {
-    case DisplayEnd::CHOSEN:
-      return SetupEnd::CHOSEN;
-    case DisplayEnd::ESCAPED:
-      return SetupEnd::ESCAPED;
-    case DisplayEnd::NO_FILE:
-      return SetupEnd::NO_FILE;
-    case DisplayEnd::ABORTED:
-      return SetupEnd::ABORTED;
+    case DisplayEnd::kChosen:
+      return SetupEnd::kChosen;
+    case DisplayEnd::kEscaped:
+      return SetupEnd::kEscaped;
+    case DisplayEnd::kNoFile:
+      return SetupEnd::kNoFile;
+    case DisplayEnd::kAborted:
+      return SetupEnd::kAborted;
   }
-  return SetupEnd::NO_FILE;
+  return SetupEnd::kNoFile;
 }
 
 }  // namespace zeblo

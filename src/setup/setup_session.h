@@ -5,14 +5,14 @@
 namespace zeblo {
 
 enum class SetupEnd {
-  CHOSEN,
-  ESCAPED,
-  NO_FILE,
-  NO_TERMINAL,  // standard input or output is no terminal, or its type is unknown
-  ABORTED,      // see ABORT_EXIT_CODE
+  kChosen,
+  kEscaped,
+  kNoFile,
+  kNoTerminal,  // standard input or output is no terminal, or its type is unknown
+  kAborted,     // see abort_exit_code
 };
 
 // Runs the set-up screen on the real terminal and gives the terminal back before returning.
-SetupEnd RUN_SETUP_SCREEN();
+SetupEnd run_setup_screen();
 
 }  // namespace zeblo

@@ -20,18 +20,18 @@ namespace zeblo {
 
 namespace {
 
-volatile std::sig_atomic_t PENDING_SIGNAL = 0;
+volatile std::sig_atomic_t pending_signal = 0;
 
-void NOTE_SIGNAL(int signal) {
-  PENDING_SIGNAL = signal;
+void note_signal(int signal) {
+  pending_signal = signal;
 }
 
-constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
-std::array<struct sigaction, 3> PREVIOUS_ACTIONS{};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP};
+std::array<struct sigaction, 3> previous_actions{};
 
-void RESTORE_SIGNALS() {
-  for (std::size_t i = 0; i < std::size(HANDLED_SIGNALS); ++i) {
-    sigaction(HANDLED_SIGNALS[i], &PREVIOUS_ACTIONS[i], nullptr);
+void restore_signals() {
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+    sigaction(kHandledSignals[i], &previous_actions[i], nullptr);
   }
 }
 
@@ -46,35 +46,35 @@ struct CursesState {
   std::array<short, 256> pairs{};  // colour pair of each attribute byte, 0 for none yet
   short next_pair = 1;
 };
-CursesState STATE;
+CursesState curses;
 
 // The text palette's order (black, blue, green, cyan, red, magenta, brown, gray) in the
 // terminal's colour numbers.
-constexpr short TERMINAL_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                       COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-attr_t CELL_ATTRIBUTES(std::uint8_t attr, short& pair) {
+attr_t cell_attributes(std::uint8_t attr, short& pair) {
   int fg = attr & 15;
   int bg = attr >> 4;
   pair = 0;
-  if (!STATE.colour) return bg != 0 ? A_REVERSE : A_NORMAL;  // highlights have a background
+  if (!curses.colour) return bg != 0 ? A_REVERSE : A_NORMAL;  // highlights have a background
   attr_t extra = A_NORMAL;
-  if (!STATE.bright_colours && fg >= 8) extra = A_BOLD;
-  if (STATE.pairs[attr] == 0 && STATE.next_pair < COLOR_PAIRS) {
+  if (!curses.bright_colours && fg >= 8) extra = A_BOLD;
+  if (curses.pairs[attr] == 0 && curses.next_pair < COLOR_PAIRS) {
     auto colour = [](int c) {
-      short base = TERMINAL_COLOUR[c & 7];
-      return static_cast<short>(STATE.bright_colours && c >= 8 ? base + 8 : base);
+      short base = kTerminalColour[c & 7];
+      return static_cast<short>(curses.bright_colours && c >= 8 ? base + 8 : base);
     };
-    init_pair(STATE.next_pair, colour(fg), colour(bg));
-    STATE.pairs[attr] = STATE.next_pair++;
+    init_pair(curses.next_pair, colour(fg), colour(bg));
+    curses.pairs[attr] = curses.next_pair++;
   }
-  pair = STATE.pairs[attr];
+  pair = curses.pairs[attr];
   return extra;
 }
 
 // Without a Unicode locale, box characters fall back to the terminal's own line drawing,
 // which has no double lines.
-chtype LINE_CHAR(char32_t ch) {
+chtype line_char(char32_t ch) {
   switch (ch) {
     case U'┌':
     case U'╔':
@@ -99,11 +99,11 @@ chtype LINE_CHAR(char32_t ch) {
   }
 }
 
-void PUT_CELL(int y, int x, const Cell& cell) {
+void put_cell(int y, int x, const Cell& cell) {
   short pair = 0;
-  attr_t attributes = CELL_ATTRIBUTES(cell.attr, pair);
-  if (!STATE.wide) {
-    mvaddch(y, x, LINE_CHAR(cell.ch) | attributes | static_cast<attr_t>(COLOR_PAIR(pair)));
+  attr_t attributes = cell_attributes(cell.attr, pair);
+  if (!curses.wide) {
+    mvaddch(y, x, line_char(cell.ch) | attributes | static_cast<attr_t>(COLOR_PAIR(pair)));
     return;
   }
   wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
@@ -112,141 +112,141 @@ void PUT_CELL(int y, int x, const Cell& cell) {
   mvadd_wch(y, x, &out);
 }
 
-bool TOO_SMALL() {
-  return COLS < SCREEN_COLUMNS || LINES < SCREEN_ROWS - 1;
+bool too_small() {
+  return COLS < kScreenColumns || LINES < kScreenRows - 1;
 }
 
-void SHOW_TOO_SMALL() {
+void show_too_small() {
   erase();
-  mvaddnstr(0, 0, TOO_SMALL_TEXT, COLS);
+  mvaddnstr(0, 0, kTooSmallText, COLS);
   refresh();
 }
 
 // A string capability of the terminal, or nothing when it has none.
-const char* STRING_CAPABILITY(const char* name) {
+const char* string_capability(const char* name) {
   const char* value = tigetstr(name);
   // NOLINTNEXTLINE(performance-no-int-to-ptr): tigetstr's own value for "not a string"
   return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
-int EXTENDED_KEY(const char* capability) {
-  const char* sequence = STRING_CAPABILITY(capability);
+int extended_key(const char* capability) {
+  const char* sequence = string_capability(capability);
   if (sequence == nullptr) return 0;
   int code = key_defined(sequence);
   return code > 0 ? code : 0;
 }
 
-Event KEY_EVENT(int code, wint_t ch) {
+Event key_event(int code, wint_t ch) {
   if (code == KEY_CODE_YES) {
     int key = static_cast<int>(ch);
-    if (key == STATE.ctrl_home && key != 0) return KEY(Key::CTRL_HOME);
-    if (key == STATE.ctrl_end && key != 0) return KEY(Key::CTRL_END);
+    if (key == curses.ctrl_home && key != 0) return key_press(Key::kCtrlHome);
+    if (key == curses.ctrl_end && key != 0) return key_press(Key::kCtrlEnd);
     switch (key) {
       case KEY_UP:
-        return KEY(Key::UP);
+        return key_press(Key::kUp);
       case KEY_DOWN:
-        return KEY(Key::DOWN);
+        return key_press(Key::kDown);
       case KEY_LEFT:
-        return KEY(Key::LEFT);
+        return key_press(Key::kLeft);
       case KEY_RIGHT:
-        return KEY(Key::RIGHT);
+        return key_press(Key::kRight);
       case KEY_HOME:
       case KEY_A1:
-        return KEY(Key::HOME);
+        return key_press(Key::kHome);
       case KEY_END:
       case KEY_C1:
-        return KEY(Key::END);
+        return key_press(Key::kEnd);
       case KEY_PPAGE:
       case KEY_A3:
-        return KEY(Key::PGUP);
+        return key_press(Key::kPgUp);
       case KEY_NPAGE:
       case KEY_C3:
-        return KEY(Key::PGDN);
+        return key_press(Key::kPgDn);
       case KEY_ENTER:
-        return KEY(Key::ENTER);
+        return key_press(Key::kEnter);
       case KEY_RESIZE:
-        return {EventType::RESIZE};
+        return {EventType::kResize};
       default:
-        return KEY(Key::OTHER);
+        return key_press(Key::kOther);
     }
   }
   switch (ch) {
     case L'\r':
     case L'\n':
-      return KEY(Key::ENTER);
+      return key_press(Key::kEnter);
     case 27:
-      return KEY(Key::ESC);
+      return key_press(Key::kEsc);
     case L' ':
-      return KEY(Key::SPACE);
+      return key_press(Key::kSpace);
     default:
-      return {EventType::KEY, Key::OTHER, static_cast<char32_t>(ch)};
+      return {EventType::kKey, Key::kOther, static_cast<char32_t>(ch)};
   }
 }
 
 // A mouse report as an event; false for reports the pickers do not use (releases, wheels).
-bool MOUSE_EVENT(Event& e) {
+bool mouse_event(Event& e) {
   MEVENT m{};
   if (getmouse(&m) != OK) return false;
   int col = m.x + 1;
   int row = m.y + 1;
   if (m.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) {
-    e = MOUSE(EventType::MOUSE_LEFT, col, row);
+    e = mouse_at(EventType::kMouseLeft, col, row);
   } else if (m.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) {
-    e = MOUSE(EventType::MOUSE_RIGHT, col, row);
+    e = mouse_at(EventType::kMouseRight, col, row);
   } else if (m.bstate & REPORT_MOUSE_POSITION) {
-    e = MOUSE(EventType::MOUSE_MOVE, col, row);
+    e = mouse_at(EventType::kMouseMove, col, row);
   } else {
     return false;
   }
   return true;
 }
 
-void START_MOUSE() {
+void start_mouse() {
   mmask_t wanted =
       BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION;
   if (mousemask(wanted, nullptr) == 0) return;
   mouseinterval(0);  // a press acts at once, without waiting to see whether it is a click
   // ncurses asks xterm-like terminals for button reports only; motion needs mode 1003.
-  if (STRING_CAPABILITY("kmous") != nullptr) {
+  if (string_capability("kmous") != nullptr) {
     std::fputs("\033[?1003h", stdout);
     std::fflush(stdout);
-    STATE.motion = true;
+    curses.motion = true;
   }
 }
 
 }  // namespace
 
-TerminalStart CURSES_TERMINAL::START() {
+TerminalStart CursesTerminal::start() {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
-    return TerminalStart::NOT_A_TERMINAL;
+    return TerminalStart::kNotATerminal;
   }
   const char* type = std::getenv("TERM");
-  if (type == nullptr || *type == '\0') return TerminalStart::UNKNOWN_TERMINAL;
+  if (type == nullptr || *type == '\0') return TerminalStart::kUnknownTerminal;
   // Looked up on its own first: a failed newterm keeps memory it never gives back, and a
   // terminal that cannot place the cursor (dumb, say) cannot show the screen.
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return TerminalStart::UNKNOWN_TERMINAL;
-  bool places_cursor = STRING_CAPABILITY("cup") != nullptr;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return TerminalStart::kUnknownTerminal;
+  bool places_cursor = string_capability("cup") != nullptr;
   del_curterm(cur_term);
-  if (!places_cursor) return TerminalStart::UNKNOWN_TERMINAL;
+  if (!places_cursor) return TerminalStart::kUnknownTerminal;
   std::setlocale(LC_CTYPE, "");
   // Ours before ncurses starts, so that it leaves them alone and a signal ends the set-up
   // through the normal path, which gives the terminal back.
-  PENDING_SIGNAL = 0;
-  for (std::size_t i = 0; i < std::size(HANDLED_SIGNALS); ++i) {
+  pending_signal = 0;
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
     struct sigaction action {};
-    action.sa_handler = NOTE_SIGNAL;
+    action.sa_handler = note_signal;
     sigemptyset(&action.sa_mask);
-    sigaction(HANDLED_SIGNALS[i], &action, &PREVIOUS_ACTIONS[i]);
+    sigaction(kHandledSignals[i], &action, &previous_actions[i]);
   }
-  STATE = {};
-  STATE.screen = newterm(nullptr, stdout, stdin);
-  if (STATE.screen == nullptr) {
-    RESTORE_SIGNALS();
-    return TerminalStart::UNKNOWN_TERMINAL;
+  curses = {};
+  curses.screen = newterm(nullptr, stdout, stdin);
+  if (curses.screen == nullptr) {
+    restore_signals();
+    return TerminalStart::kUnknownTerminal;
   }
   started_ = true;
-  STATE.wide = MB_CUR_MAX > 1;
+  curses.wide = MB_CUR_MAX > 1;
   cbreak();
   noecho();
   nonl();
@@ -255,70 +255,70 @@ TerminalStart CURSES_TERMINAL::START() {
   wtimeout(stdscr, 200);  // a signal is noticed within this time even if a read restarts
   if (has_colors()) {
     start_color();
-    STATE.colour = COLORS >= 8;
-    STATE.bright_colours = COLORS >= 16;
+    curses.colour = COLORS >= 8;
+    curses.bright_colours = COLORS >= 16;
   }
-  STATE.ctrl_home = EXTENDED_KEY("kHOM5");
-  STATE.ctrl_end = EXTENDED_KEY("kEND5");
-  START_MOUSE();
-  return TerminalStart::STARTED;
+  curses.ctrl_home = extended_key("kHOM5");
+  curses.ctrl_end = extended_key("kEND5");
+  start_mouse();
+  return TerminalStart::kStarted;
 }
 
-void CURSES_TERMINAL::STOP() {
+void CursesTerminal::stop() {
   if (!started_) return;
   started_ = false;
-  if (STATE.motion) {
+  if (curses.motion) {
     std::fputs("\033[?1003l", stdout);
     std::fflush(stdout);
   }
   mousemask(0, nullptr);
   curs_set(1);
   endwin();
-  delscreen(STATE.screen);
-  STATE.screen = nullptr;
-  RESTORE_SIGNALS();
+  delscreen(curses.screen);
+  curses.screen = nullptr;
+  restore_signals();
 }
 
-void CURSES_TERMINAL::PRESENT(const TEXT_SCREEN& screen) {
+void CursesTerminal::present(const TextScreen& screen) {
   last_ = &screen;
-  if (TOO_SMALL()) {
-    SHOW_TOO_SMALL();
+  if (too_small()) {
+    show_too_small();
     return;
   }
   // An 80 x 24 terminal has no row 25, which the set-up only ever clears.
-  int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
+  int rows = LINES < kScreenRows ? LINES : kScreenRows;
   for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < SCREEN_COLUMNS; ++x) PUT_CELL(y, x, screen.cells[y][x]);
+    for (int x = 0; x < kScreenColumns; ++x) put_cell(y, x, screen.cells[y][x]);
   }
   curs_set(screen.cursor_visible ? 1 : 0);
   move(6, 0);
   refresh();
 }
 
-Event CURSES_TERMINAL::NEXT_EVENT() {
+Event CursesTerminal::next_event() {
   for (;;) {
-    if (PENDING_SIGNAL != 0) return {EventType::ABORT, Key::NONE, 0, 0, 0, 128 + PENDING_SIGNAL};
+    if (pending_signal != 0) return {EventType::kAbort, Key::kNone, 0, 0, 0, 128 + pending_signal};
     wint_t ch = 0;
     int code = wget_wch(stdscr, &ch);
     if (code == ERR) {
       // Nothing typed in time, or interrupted; a tty that went away ends the set-up.
       pollfd input{STDIN_FILENO, POLLIN, 0};
       if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        return {EventType::ABORT, Key::NONE, 0, 0, 0, 128 + SIGHUP};
+        return {EventType::kAbort, Key::kNone, 0, 0, 0, 128 + SIGHUP};
       }
       continue;
     }
     Event e;
     if (code == KEY_CODE_YES && ch == KEY_MOUSE) {
-      if (!MOUSE_EVENT(e)) continue;
+      if (!mouse_event(e)) continue;
     } else {
-      e = KEY_EVENT(code, ch);
+      e = key_event(code, ch);
     }
-    if (TOO_SMALL() || e.type == EventType::RESIZE) {
-      if (!TOO_SMALL()) return e;
-      SHOW_TOO_SMALL();
-      if (e.type == EventType::KEY && e.key == Key::ESC) {
-        return {EventType::ABORT, Key::NONE, 0, 0, 0, EXIT_SCREEN_TOO_SMALL};
+    if (too_small() || e.type == EventType::kResize) {
+      if (!too_small()) return e;
+      show_too_small();
+      if (e.type == EventType::kKey && e.key == Key::kEsc) {
+        return {EventType::kAbort, Key::kNone, 0, 0, 0, kExitScreenTooSmall};
       }
       continue;
     }

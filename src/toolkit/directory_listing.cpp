@@ -10,12 +10,12 @@
 namespace zeblo {
 
 namespace {
-CURRENT_DIRECTORY THE_CURRENT_DIRECTORY;
+CurrentDirectory the_current_directory;
 }
 
-DIRECTORY_SOURCE* ACTIVE_DIRECTORY = &THE_CURRENT_DIRECTORY;
+DirectorySource* active_directory = &the_current_directory;
 
-std::optional<std::string> CURRENT_DIRECTORY::CURRENT_PATH() {
+std::optional<std::string> CurrentDirectory::current_path() {
   std::string path(256, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
     if (errno != ERANGE) return std::nullopt;
@@ -25,11 +25,11 @@ std::optional<std::string> CURRENT_DIRECTORY::CURRENT_PATH() {
   return path;
 }
 
-bool CURRENT_DIRECTORY::READ_ENTRIES(std::vector<DIRECTORY_ENTRY>& entries) {
+bool CurrentDirectory::read_entries(std::vector<DirectoryEntry>& entries) {
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return false;
   while (const dirent* d = ::readdir(dir)) {
-    DIRECTORY_ENTRY entry;
+    DirectoryEntry entry;
     entry.name = d->d_name;
     struct stat st {};
     // A link counts as what it points to; a dangling one is no file.

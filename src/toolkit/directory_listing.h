@@ -8,7 +8,7 @@
 
 namespace zeblo {
 
-struct DIRECTORY_ENTRY {
+struct DirectoryEntry {
   std::string name;
   bool regular = false;  // a regular file, or a link to one
   std::uint64_t size = 0;
@@ -17,23 +17,23 @@ struct DIRECTORY_ENTRY {
 };
 
 // Where the directory picker looks: the current directory in a run, a fixed listing in tests.
-class DIRECTORY_SOURCE {
+class DirectorySource {
  public:
-  virtual ~DIRECTORY_SOURCE() = default;
+  virtual ~DirectorySource() = default;
   // The directory's full path; nothing when it cannot be determined.
-  virtual std::optional<std::string> CURRENT_PATH() = 0;
+  virtual std::optional<std::string> current_path() = 0;
   // Its entries in the order the system yields them; false when it cannot be read.
-  virtual bool READ_ENTRIES(std::vector<DIRECTORY_ENTRY>& entries) = 0;
+  virtual bool read_entries(std::vector<DirectoryEntry>& entries) = 0;
 };
 
 // The process's current directory.
-class CURRENT_DIRECTORY final : public DIRECTORY_SOURCE {
+class CurrentDirectory final : public DirectorySource {
  public:
-  std::optional<std::string> CURRENT_PATH() override;
-  bool READ_ENTRIES(std::vector<DIRECTORY_ENTRY>& entries) override;
+  std::optional<std::string> current_path() override;
+  bool read_entries(std::vector<DirectoryEntry>& entries) override;
 };
 
 // The source DISPLAY_DIRECTORY reads; the current directory unless a test hands in another.
-extern DIRECTORY_SOURCE* ACTIVE_DIRECTORY;
+extern DirectorySource* active_directory;
 
 }  // namespace zeblo

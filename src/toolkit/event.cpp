@@ -2,11 +2,11 @@
 
 namespace zeblo {
 
-TERMINAL* ACTIVE_TERMINAL = nullptr;
+Terminal* active_terminal = nullptr;
 
-Event SHOW_AND_WAIT() {
-  ACTIVE_TERMINAL->PRESENT(SCREEN);
-  return ACTIVE_TERMINAL->NEXT_EVENT();
+Event show_and_wait() {
+  active_terminal->present(the_screen);
+  return active_terminal->next_event();
 }
 
 }  // namespace zeblo

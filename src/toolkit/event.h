@@ -7,62 +7,62 @@ namespace zeblo {
 // What the user did, as the pickers see it. The backend turns keys and mouse reports into
 // these; the pickers never see a raw key code.
 enum class Key {
-  NONE,
-  UP,
-  DOWN,
-  LEFT,
-  RIGHT,
-  HOME,
-  END,
-  PGUP,
-  PGDN,
-  CTRL_HOME,
-  CTRL_END,
-  ENTER,
-  ESC,
-  SPACE,
-  OTHER,  // any other key; ch holds its character where it has one
+  kNone,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPgUp,
+  kPgDn,
+  kCtrlHome,
+  kCtrlEnd,
+  kEnter,
+  kEsc,
+  kSpace,
+  kOther,  // any other key; ch holds its character where it has one
 };
 
 enum class EventType {
-  KEY,
-  MOUSE_MOVE,
-  MOUSE_LEFT,
-  MOUSE_RIGHT,
-  RESIZE,  // the screen must be presented again
-  ABORT,   // the set-up must end at once (a signal, a screen too small, no more input)
+  kKey,
+  kMouseMove,
+  kMouseLeft,
+  kMouseRight,
+  kResize,  // the screen must be presented again
+  kAbort,   // the set-up must end at once (a signal, a screen too small, no more input)
 };
 
 struct Event {
-  EventType type = EventType::KEY;
-  Key key = Key::NONE;
+  EventType type = EventType::kKey;
+  Key key = Key::kNone;
   char32_t ch = 0;
   int col = 0, row = 0;  // the mouse's cell, from 1
-  int exit_code = 0;     // with ABORT: the exit code the run ends with
+  int exit_code = 0;     // with kAbort: the exit code the run ends with
   bool operator==(const Event&) const = default;
 };
 
-constexpr Event KEY(Key key) {
-  return {EventType::KEY, key};
+constexpr Event key_press(Key key) {
+  return {EventType::kKey, key};
 }
-constexpr Event MOUSE(EventType type, int col, int row) {
-  return {type, Key::NONE, 0, col, row};
+constexpr Event mouse_at(EventType type, int col, int row) {
+  return {type, Key::kNone, 0, col, row};
 }
 
 // The tty as the pickers need it: show the screen, wait for the next event.
-class TERMINAL {
+class Terminal {
  public:
-  virtual ~TERMINAL() = default;
+  virtual ~Terminal() = default;
   // Makes the tty show screen.
-  virtual void PRESENT(const TEXT_SCREEN& screen) = 0;
+  virtual void present(const TextScreen& screen) = 0;
   // Blocks until the user does something.
-  virtual Event NEXT_EVENT() = 0;
+  virtual Event next_event() = 0;
 };
 
 // The terminal the pickers talk to while the set-up runs.
-extern TERMINAL* ACTIVE_TERMINAL;
+extern Terminal* active_terminal;
 
-// Shows SCREEN and waits for the next event on ACTIVE_TERMINAL.
-Event SHOW_AND_WAIT();
+// Shows the_screen and waits for the next event on active_terminal.
+Event show_and_wait();
 
 }  // namespace zeblo

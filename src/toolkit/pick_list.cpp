@@ -15,9 +15,9 @@ std::array<bool, 256> L_PICKS{};
 
 namespace {
 
-constexpr int MAX_ROWS = 10;
-constexpr int DEFAULT_TOP = 7;
-constexpr char32_t MARK = U'√';
+constexpr int kMaxRows = 10;
+constexpr int kDefaultTop = 7;
+constexpr char32_t kMark = U'√';
 
 struct Geometry {
   int left, top, right, bottom;
@@ -25,48 +25,48 @@ struct Geometry {
   int entry_width;  // cells of an entry's text
 };
 
-Geometry LAYOUT(const std::vector<std::string_view>& entries) {
+Geometry layout(const std::vector<std::string_view>& entries) {
   Geometry g{};
   std::size_t count = entries.size();
   g.rows = static_cast<int>(LTTT.LINES > 0 ? std::min<std::size_t>(LTTT.LINES, count)
-                                           : std::min<std::size_t>(MAX_ROWS, count));
+                                           : std::min<std::size_t>(kMaxRows, count));
   int longest = 0;
-  for (std::string_view e : entries) longest = std::max(longest, DISPLAY_WIDTH(e));
+  for (std::string_view e : entries) longest = std::max(longest, display_width(e));
   g.entry_width = LTTT.TOPICWIDTH > 0 ? LTTT.TOPICWIDTH : longest + 1;
   int width = g.entry_width + 6;
   if (LTTT.X == 0) {
-    g.left = (SCREEN_COLUMNS - width) / 2 + 1;
+    g.left = (kScreenColumns - width) / 2 + 1;
   } else {
     g.left = LTTT.LEFTSIDE ? LTTT.X : LTTT.X - width + 1;
   }
   g.right = g.left + width - 1;
-  g.top = LTTT.Y == 0 ? DEFAULT_TOP : LTTT.Y;
+  g.top = LTTT.Y == 0 ? kDefaultTop : LTTT.Y;
   g.bottom = g.top + g.rows + 1;
   return g;
 }
 
-void DRAW(const Geometry& g, const std::vector<std::string_view>& entries, int first,
+void draw(const Geometry& g, const std::vector<std::string_view>& entries, int first,
           int highlighted) {
-  CLEARTEXT(g.left, g.top, g.right, g.bottom, LTTT.BODYATTR & 15, LTTT.BODYATTR >> 4);
-  DRAW_FRAME(g.left, g.top, g.right, g.bottom, LTTT.BOXATTR, LTTT.BOXTYPE);
+  CLEARTEXT(g.left, g.top, g.right, g.bottom, LTTT.body_attr & 15, LTTT.body_attr >> 4);
+  draw_frame(g.left, g.top, g.right, g.bottom, LTTT.box_attr, LTTT.BOXTYPE);
   for (int r = 0; r < g.rows; ++r) {
     int index = first + r;
     int row = g.top + 1 + r;
     bool hi = index == highlighted;
     if (hi) {
-      CLEARTEXT(g.left + 3, row, g.left + 4 + g.entry_width, row, LTTT.HIATTR & 15,
-                LTTT.HIATTR >> 4);
+      CLEARTEXT(g.left + 3, row, g.left + 4 + g.entry_width, row, LTTT.hi_attr & 15,
+                LTTT.hi_attr >> 4);
     }
     if (L_PICKS[static_cast<std::size_t>(index) + 1]) {
-      SCREEN.AT(g.left + 2, row) = {MARK, LTTT.MARKATTR};
+      the_screen.at(g.left + 2, row) = {kMark, LTTT.mark_attr};
     }
-    std::uint8_t attr = hi ? LTTT.HIATTR : LTTT.BODYATTR;
+    std::uint8_t attr = hi ? LTTT.hi_attr : LTTT.body_attr;
     WRITEAT(g.left + 4, row, attr & 15, attr >> 4, entries[static_cast<std::size_t>(index)]);
   }
 }
 
 // The entry under the mouse, or -1.
-int ENTRY_AT(const Geometry& g, const Event& e, int first, int count) {
+int entry_at(const Geometry& g, const Event& e, int first, int count) {
   if (e.col <= g.left || e.col >= g.right || e.row <= g.top || e.row >= g.bottom) return -1;
   int index = first + (e.row - g.top - 1);
   return index < count ? index : -1;
@@ -74,11 +74,11 @@ int ENTRY_AT(const Geometry& g, const Event& e, int first, int count) {
 
 }  // namespace
 
-void SHOW_LIST(std::span<const std::byte> LIST, std::size_t CAPACITY, std::size_t COUNT) {
+void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_t count) {
   std::vector<std::string_view> entries;
-  for (std::size_t i = 0; i < COUNT; ++i) {
-    const std::byte* at = LIST.data() + i * (CAPACITY + 1);
-    std::size_t length = std::min(static_cast<std::size_t>(at[0]), CAPACITY);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::byte* at = list.data() + i * (capacity + 1);
+    std::size_t length = std::min(static_cast<std::size_t>(at[0]), capacity);
     entries.emplace_back(reinterpret_cast<const char*>(at + 1), length);
   }
   L_PICKS.fill(false);
@@ -86,43 +86,43 @@ void SHOW_LIST(std::span<const std::byte> LIST, std::size_t CAPACITY, std::size_
   L_CHAR = {};
   if (entries.empty()) return;
 
-  const int count = static_cast<int>(entries.size());
-  const Geometry g = LAYOUT(entries);
+  const int entry_count = static_cast<int>(entries.size());
+  const Geometry g = layout(entries);
   int highlighted = 0;
   int first = 0;
   for (;;) {
     first = std::clamp(first, std::max(0, highlighted - g.rows + 1), highlighted);
-    DRAW(g, entries, first, highlighted);
-    Event e = SHOW_AND_WAIT();
+    draw(g, entries, first, highlighted);
+    Event e = show_and_wait();
     if (LTTT.HOOK != nullptr) LTTT.HOOK(e);
     bool close = false;
     switch (e.type) {
-      case EventType::KEY:
+      case EventType::kKey:
         switch (e.key) {
-          case Key::UP:
-            highlighted = highlighted == 0 ? count - 1 : highlighted - 1;
+          case Key::kUp:
+            highlighted = highlighted == 0 ? entry_count - 1 : highlighted - 1;
             break;
-          case Key::DOWN:
-            highlighted = highlighted == count - 1 ? 0 : highlighted + 1;
+          case Key::kDown:
+            highlighted = highlighted == entry_count - 1 ? 0 : highlighted + 1;
             break;
-          case Key::HOME:
-          case Key::PGUP:
-          case Key::CTRL_HOME:
+          case Key::kHome:
+          case Key::kPgUp:
+          case Key::kCtrlHome:
             highlighted = 0;
             break;
-          case Key::END:
-          case Key::PGDN:
-          case Key::CTRL_END:
-            highlighted = count - 1;
+          case Key::kEnd:
+          case Key::kPgDn:
+          case Key::kCtrlEnd:
+            highlighted = entry_count - 1;
             break;
-          case Key::ENTER:
-            close = LTTT.END_ON_ENTER;
+          case Key::kEnter:
+            close = LTTT.end_on_enter;
             break;
-          case Key::ESC:
+          case Key::kEsc:
             close = LTTT.ALLOWESC;
             break;
-          case Key::SPACE:
-            if (LTTT.SELECT_WITH_SPACE && LTTT.ALLOWTOGGLE) {
+          case Key::kSpace:
+            if (LTTT.select_with_space && LTTT.ALLOWTOGGLE) {
               bool& mark = L_PICKS[static_cast<std::size_t>(highlighted) + 1];
               mark = !mark;
             }
@@ -131,26 +131,26 @@ void SHOW_LIST(std::span<const std::byte> LIST, std::size_t CAPACITY, std::size_
             break;
         }
         break;
-      case EventType::MOUSE_MOVE:
-        if (int at = ENTRY_AT(g, e, first, count); at >= 0) highlighted = at;
+      case EventType::kMouseMove:
+        if (int at = entry_at(g, e, first, entry_count); at >= 0) highlighted = at;
         break;
-      case EventType::MOUSE_LEFT:
-        if (int at = ENTRY_AT(g, e, first, count); at >= 0) highlighted = at;
-        close = LTTT.END_ON_LEFT_BUTTON;
+      case EventType::kMouseLeft:
+        if (int at = entry_at(g, e, first, entry_count); at >= 0) highlighted = at;
+        close = LTTT.end_on_left_button;
         break;
-      case EventType::MOUSE_RIGHT:
+      case EventType::kMouseRight:
         close = LTTT.ALLOWESC;
         break;
-      case EventType::RESIZE:
+      case EventType::kResize:
         break;
-      case EventType::ABORT:
+      case EventType::kAbort:
         close = true;
         break;
     }
     if (close) {
       L_CHAR = e;
       L_PICK = static_cast<std::uint8_t>(highlighted + 1);
-      DRAW(g, entries, first, highlighted);
+      draw(g, entries, first, highlighted);
       return;
     }
   }

@@ -19,15 +19,15 @@ struct L_DISPLAY {
   int TOPICWIDTH = 0;    // entry width; 0: longest entry + 1
   std::uint8_t BOXTYPE = 1;
   bool ALLOWESC = true;  // Esc and the right button close the list
-  bool END_ON_ENTER = true;
-  bool END_ON_LEFT_BUTTON = true;
-  bool SELECT_WITH_SPACE = true;  // the space bar marks and unmarks
+  bool end_on_enter = true;
+  bool end_on_left_button = true;
+  bool select_with_space = true;  // the space bar marks and unmarks
   bool ALLOWTOGGLE = true;
   void (*HOOK)(const Event&) = nullptr;  // called with every event
-  std::uint8_t BOXATTR = 0x0F;           // white on black
-  std::uint8_t BODYATTR = 0x07;          // light gray on black
-  std::uint8_t HIATTR = 0x30;            // black on cyan: the highlighted entry
-  std::uint8_t MARKATTR = 0x0E;          // yellow on black
+  std::uint8_t box_attr = 0x0F;          // white on black
+  std::uint8_t body_attr = 0x07;         // light gray on black
+  std::uint8_t hi_attr = 0x30;           // black on cyan: the highlighted entry
+  std::uint8_t mark_attr = 0x0E;         // yellow on black
 };
 
 extern L_DISPLAY LTTT;
@@ -39,10 +39,10 @@ extern Event L_CHAR;
 // Entries marked with the space bar, by position from 1.
 extern std::array<bool, 256> L_PICKS;
 
-// Shows COUNT entries stored one after another as length-prefixed strings of CAPACITY
+// Shows count entries stored one after another as length-prefixed strings of capacity
 // characters each, lets the user move the highlight and returns when the list closes. The
 // list is left on the screen.
-void SHOW_LIST(std::span<const std::byte> LIST, std::size_t CAPACITY, std::size_t COUNT);
+void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_t count);
 
 template <std::size_t N, std::size_t M>
 void SHOW_LIST(const std::array<PString<N>, M>& list) {

@@ -14,7 +14,7 @@ namespace zeblo {
 template <std::size_t N>
 struct PString {
   static_assert(N > 0 && N <= 255, "the length must fit in one byte");
-  static constexpr std::size_t CAPACITY = N;
+  static constexpr std::size_t kCapacity = N;
 
   std::uint8_t length = 0;
   std::array<char, N> chars{};

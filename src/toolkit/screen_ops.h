@@ -5,7 +5,7 @@
 
 namespace zeblo {
 
-// Drawing on SCREEN. Columns and rows count from 1; a colour is given as foreground and
+// Drawing on the_screen. Columns and rows count from 1; a colour is given as foreground and
 // background numbers of the 16-colour palette. Nothing outside the screen is drawn.
 
 void OFFCURSOR();
@@ -18,17 +18,17 @@ void CLEARTEXT(int left, int top, int right, int bottom, std::uint8_t fg, std::u
 void CLEARLINE(int row, std::uint8_t fg, std::uint8_t bg);
 
 // Frame styles: 1 single line, 2 double line; any other value draws no frame.
-enum FRAME_STYLE : std::uint8_t { NO_FRAME = 0, SINGLE_FRAME = 1, DOUBLE_FRAME = 2 };
+enum FrameStyle : std::uint8_t { kNoFrame = 0, kSingleFrame = 1, kDoubleFrame = 2 };
 
 // A window: the frame in that colour on the rectangle's outer cells, spaces inside.
 void MKWIN(int left, int top, int right, int bottom, std::uint8_t fg, std::uint8_t bg,
            std::uint8_t style);
 
 // Just the frame, leaving the inside as it is.
-void DRAW_FRAME(int left, int top, int right, int bottom, std::uint8_t attr, std::uint8_t style);
+void draw_frame(int left, int top, int right, int bottom, std::uint8_t attr, std::uint8_t style);
 
 // The text from column col to the right, cut at the screen's edge and at 80 characters. The
-// text is shown through DISPLAY_CHARS, so outside text is safe here.
+// text is shown through display_chars, so outside text is safe here.
 void WRITEAT(int col, int row, std::uint8_t fg, std::uint8_t bg, std::string_view text);
 
 // The text centred between two columns: from left + (right - left + 1 - length) div 2, or from
@@ -37,6 +37,6 @@ void WRITEBETWEEN(int left, int right, int row, std::uint8_t fg, std::uint8_t bg
                   std::string_view text);
 
 // Number of characters the text takes on screen.
-int DISPLAY_WIDTH(std::string_view text);
+int display_width(std::string_view text);
 
 }  // namespace zeblo

@@ -2,27 +2,27 @@
 
 namespace zeblo {
 
-std::string_view STRIP(char MODE, char CH, std::string_view S) {
-  if (MODE == 'L' || MODE == 'B') {
-    while (!S.empty() && S.front() == CH) S.remove_prefix(1);
+std::string_view STRIP(char mode, char ch, std::string_view s) {
+  if (mode == 'L' || mode == 'B') {
+    while (!s.empty() && s.front() == ch) s.remove_prefix(1);
   }
-  if (MODE == 'R' || MODE == 'B') {
-    while (!S.empty() && S.back() == CH) S.remove_suffix(1);
+  if (mode == 'R' || mode == 'B') {
+    while (!s.empty() && s.back() == ch) s.remove_suffix(1);
   }
-  return S;
+  return s;
 }
 
-std::string_view FIRST(std::size_t COUNT, std::string_view S) {
-  return S.substr(0, COUNT);
+std::string_view FIRST(std::size_t count, std::string_view s) {
+  return s.substr(0, count);
 }
 
-std::string_view LAST(std::size_t COUNT, std::string_view S) {
-  return COUNT >= S.size() ? S : S.substr(S.size() - COUNT);
+std::string_view LAST(std::size_t count, std::string_view s) {
+  return count >= s.size() ? s : s.substr(s.size() - count);
 }
 
 namespace {
 
-int DIGIT_VALUE(char c, unsigned base) {
+int digit_value(char c, unsigned base) {
   int value = -1;
   if (c >= '0' && c <= '9') value = c - '0';
   if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
@@ -32,23 +32,23 @@ int DIGIT_VALUE(char c, unsigned base) {
 
 }  // namespace
 
-std::optional<std::int32_t> PARSE_NUMBER(std::string_view S) {
-  while (!S.empty() && S.front() == ' ') S.remove_prefix(1);
+std::optional<std::int32_t> parse_number(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   bool negative = false;
-  if (!S.empty() && (S.front() == '+' || S.front() == '-')) {
-    negative = S.front() == '-';
-    S.remove_prefix(1);
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
   }
   unsigned base = 10;
-  if (!S.empty() && S.front() == '$') {
+  if (!s.empty() && s.front() == '$') {
     base = 16;
-    S.remove_prefix(1);
+    s.remove_prefix(1);
   }
-  if (S.empty()) return std::nullopt;
+  if (s.empty()) return std::nullopt;
   // Unsigned arithmetic wraps by definition, which gives the modulo 2^32 reading.
   std::uint32_t value = 0;
-  for (char c : S) {
-    int digit = DIGIT_VALUE(c, base);
+  for (char c : s) {
+    int digit = digit_value(c, base);
     if (digit < 0) return std::nullopt;
     value = value * base + static_cast<std::uint32_t>(digit);
   }
@@ -56,8 +56,8 @@ std::optional<std::int32_t> PARSE_NUMBER(std::string_view S) {
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t STR_TO_LONG(std::string_view S) {
-  return PARSE_NUMBER(S).value_or(0);
+std::int32_t STR_TO_LONG(std::string_view s) {
+  return parse_number(s).value_or(0);
 }
 
 }  // namespace zeblo

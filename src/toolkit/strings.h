@@ -9,23 +9,23 @@ namespace zeblo {
 
 // String operations of the text toolkit. The results view into the argument.
 
-// S without the character CH at its end (MODE 'R'), its start ('L') or both ('B').
-// Any other mode returns S unchanged.
-std::string_view STRIP(char MODE, char CH, std::string_view S);
+// s without the character ch at its end (mode 'R'), its start ('L') or both ('B').
+// Any other mode returns s unchanged.
+std::string_view STRIP(char mode, char ch, std::string_view s);
 
-// The first COUNT characters of S; a shorter S whole.
-std::string_view FIRST(std::size_t COUNT, std::string_view S);
+// The first count characters of s; a shorter s whole.
+std::string_view FIRST(std::size_t count, std::string_view s);
 
-// The last COUNT characters of S; a shorter S whole.
-std::string_view LAST(std::size_t COUNT, std::string_view S);
+// The last count characters of s; a shorter s whole.
+std::string_view LAST(std::size_t count, std::string_view s);
 
 // Reads a whole text as a number: leading spaces, an optional "+" or "-", then either decimal
 // digits or "$" and hexadecimal digits (either case), and nothing after them. Returns nothing
 // for any other text. The value is taken modulo 2^32, so its low bits are exact however long
 // the text.
-std::optional<std::int32_t> PARSE_NUMBER(std::string_view S);
+std::optional<std::int32_t> parse_number(std::string_view s);
 
-// The value of S as PARSE_NUMBER reads it; 0 when S is empty or no number.
-std::int32_t STR_TO_LONG(std::string_view S);
+// The value of s as parse_number reads it; 0 when s is empty or no number.
+std::int32_t STR_TO_LONG(std::string_view s);
 
 }  // namespace zeblo

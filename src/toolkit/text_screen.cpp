@@ -2,18 +2,18 @@
 
 namespace zeblo {
 
-TEXT_SCREEN SCREEN;
+TextScreen the_screen;
 
 namespace {
 
-constexpr char32_t REPLACEMENT = U'\uFFFD';
+constexpr char32_t kReplacement = U'\uFFFD';
 
-bool IS_CONTROL(char32_t ch) {
+bool is_control(char32_t ch) {
   return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
 }
 
 // Length of the UTF-8 sequence that starts with lead, 0 for a byte that cannot start one.
-int SEQUENCE_LENGTH(unsigned char lead) {
+int sequence_length(unsigned char lead) {
   if (lead < 0x80) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
@@ -23,7 +23,7 @@ int SEQUENCE_LENGTH(unsigned char lead) {
 
 }  // namespace
 
-void APPEND_UTF8(std::string& out, char32_t ch) {
+void append_utf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);
   } else if (ch < 0x800) {
@@ -41,12 +41,12 @@ void APPEND_UTF8(std::string& out, char32_t ch) {
   }
 }
 
-std::vector<char32_t> DISPLAY_CHARS(std::string_view text) {
+std::vector<char32_t> display_chars(std::string_view text) {
   std::vector<char32_t> chars;
   std::size_t i = 0;
   while (i < text.size()) {
     auto lead = static_cast<unsigned char>(text[i]);
-    int length = SEQUENCE_LENGTH(lead);
+    int length = sequence_length(lead);
     char32_t ch = length == 1 ? lead : static_cast<char32_t>(lead & (0x7F >> length));
     bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
     for (int k = 1; valid && k < length; ++k) {
@@ -55,30 +55,30 @@ std::vector<char32_t> DISPLAY_CHARS(std::string_view text) {
       ch = (ch << 6) | (next & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (valid && length > 1) {
-      valid = ch >= SMALLEST[length] && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
+      valid = ch >= kSmallest[length] && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
     }
     if (!valid) {
-      chars.push_back(REPLACEMENT);
+      chars.push_back(kReplacement);
       ++i;
       continue;
     }
-    chars.push_back(IS_CONTROL(ch) ? REPLACEMENT : ch);
+    chars.push_back(is_control(ch) ? kReplacement : ch);
     i += static_cast<std::size_t>(length);
   }
   return chars;
 }
 
-std::string SAFE_TEXT(std::string_view text) {
+std::string safe_text(std::string_view text) {
   std::string out;
-  for (char32_t ch : DISPLAY_CHARS(text)) APPEND_UTF8(out, ch);
+  for (char32_t ch : display_chars(text)) append_utf8(out, ch);
   return out;
 }
 
-std::string ROW_TEXT(const TEXT_SCREEN& screen, int row) {
+std::string row_text(const TextScreen& screen, int row) {
   std::string out;
-  for (const Cell& cell : screen.cells[row - 1]) APPEND_UTF8(out, cell.ch);
+  for (const Cell& cell : screen.cells[row - 1]) append_utf8(out, cell.ch);
   return out;
 }
 

@@ -21,7 +21,7 @@ TEST(EntryConversion, LineSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    LineSettings s = LINE_SETTINGS(c.code);
+    LineSettings s = line_settings(c.code);
     EXPECT_EQ(s.parity, c.parity);
     EXPECT_EQ(s.data_bits, c.data_bits);
     EXPECT_EQ(s.stop_bits, 1);
@@ -47,7 +47,7 @@ TEST(EntryConversion, RateIsTheCodesRateCappedByTheModem) {
   for (const Case& c : cases) {
     for (std::size_t m = 0; m < std::size(modems); ++m) {
       SCOPED_TRACE(std::string(c.code) + " at " + std::to_string(modems[m]));
-      EXPECT_EQ(CAPPED_RATE(CODE_RATE(c.code, modems[m]), modems[m]), c.rates[m]);
+      EXPECT_EQ(capped_rate(code_rate(c.code, modems[m]), modems[m]), c.rates[m]);
     }
   }
 }
@@ -59,27 +59,27 @@ TEST(EntryConversion, DialStringDropsOnlyTheLocalAreaCode) {
     std::string_view dialled;
   };
   const Case cases[] = {
-      {"312-555-1007", FROM_CHICAGO, "555-1007"},
-      {"708-555-1007", FROM_CHICAGO, "708-555-1007"},
-      {"708-555-1007", FROM_708_SUBURBS, "555-1007"},
-      {"312-555-1007", FROM_708_SUBURBS, "312-555-1007"},
-      {"312-555-1007", FROM_OUTER_SUBURBS, "312-555-1007"},
-      {"708-555-1007", NOT_CHOSEN, "708-555-1007"},
-      {"1-312-555-10", FROM_CHICAGO, "1-312-555-10"},
-      {"815-312-1007", FROM_CHICAGO, "815-312-1007"},
-      {"(312)555-100", FROM_CHICAGO, "(312)555-100"},
+      {"312-555-1007", kFromChicago, "555-1007"},
+      {"708-555-1007", kFromChicago, "708-555-1007"},
+      {"708-555-1007", kFrom708Suburbs, "555-1007"},
+      {"312-555-1007", kFrom708Suburbs, "312-555-1007"},
+      {"312-555-1007", kFromOuterSuburbs, "312-555-1007"},
+      {"708-555-1007", kNotChosen, "708-555-1007"},
+      {"1-312-555-10", kFromChicago, "1-312-555-10"},
+      {"815-312-1007", kFromChicago, "815-312-1007"},
+      {"(312)555-100", kFromChicago, "(312)555-100"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.phone) + " from " + std::to_string(c.setfrom));
-    EXPECT_EQ(DIAL_STRING(c.phone, c.setfrom), c.dialled);
+    EXPECT_EQ(dial_string(c.phone, c.setfrom), c.dialled);
   }
 }
 
 class BatchConversion : public ::testing::Test {
  protected:
   void SetUp() override {
-    RESET_SETTINGS();
-    for (std::size_t i = 0; i < LISTING_CAPACITY; ++i) {
+    reset_settings();
+    for (std::size_t i = 0; i < kListingCapacity; ++i) {
       KORVANEDIR[i] = {};
       KORVANEDIR[i].PHNUMBER.assign("312-555-" + std::to_string(1000 + i));
       KORVANEDIR[i].NAME.assign("Entry " + std::to_string(i + 1) + std::string(20, ' '));
@@ -87,12 +87,12 @@ class BatchConversion : public ::testing::Test {
       KORVANEDIR[i].RATE.assign("@");
     }
   }
-  void TearDown() override { RESET_SETTINGS(); }
+  void TearDown() override { reset_settings(); }
 };
 
 TEST_F(BatchConversion, EntriesGoToTheSlotsFromTheFirst) {
   MAXBAUD = 2400;
-  SETFROM = FROM_CHICAGO;
+  SETFROM = kFromChicago;
   KORVANE_TO_QMODEM(1, 0, true);
   EXPECT_EQ(QDIR[0].NAME.view(), "Entry 201");
   EXPECT_EQ(QDIR[199].NAME.view(), "Entry 400");
@@ -105,8 +105,8 @@ TEST_F(BatchConversion, EntriesGoToTheSlotsFromTheFirst) {
   EXPECT_EQ(QDIR[0].NAME.view(), "Entry 401");
   EXPECT_EQ(QDIR[4].NAME.view(), "Entry 405");
   // Every later slot is an empty entry, byte for byte: nothing of batch 1 survives.
-  for (std::size_t slot = 5; slot < DIRECTORY_SLOTS; ++slot) {
-    ASSERT_EQ(ENCODE_RECORD(QDIR[slot]), ENCODE_RECORD(QREC)) << "slot " << slot + 1;
+  for (std::size_t slot = 5; slot < kDirectorySlots; ++slot) {
+    ASSERT_EQ(encode_record(QDIR[slot]), encode_record(QREC)) << "slot " << slot + 1;
   }
 }
 
@@ -130,7 +130,7 @@ TEST_F(BatchConversion, NamesLoseTrailingSpacesThenAreCut) {
   // A shorter name after a longer one leaves no trace of it in the record's bytes.
   KORVANEDIR[0].NAME.assign("X");
   KORVANE_TO_QMODEM(0, 1, false);
-  RecordBytes bytes = ENCODE_RECORD(QDIR[0]);
+  RecordBytes bytes = encode_record(QDIR[0]);
   EXPECT_EQ(bytes[0], 1);
   EXPECT_EQ(bytes[1], 'X');
   EXPECT_EQ(bytes[2], 0);

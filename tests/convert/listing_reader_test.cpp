@@ -11,7 +11,7 @@
 namespace zeblo {
 namespace {
 
-using test::BBS_LINE;
+using test::bbs_line;
 
 struct Entry {
   std::string phone, name, parity, rate;
@@ -22,7 +22,7 @@ void PrintTo(const Entry& e, std::ostream* os) {
   *os << "{" << e.phone << "|" << e.name << "|" << e.parity << "|" << e.rate << "}";
 }
 
-std::vector<Entry> STORED(std::uint16_t count) {
+std::vector<Entry> stored(std::uint16_t count) {
   std::vector<Entry> entries;
   for (std::size_t i = 0; i < count; ++i) {
     const KORVANE_DIRECTORY_RECORD& r = KORVANEDIR[i];
@@ -33,19 +33,19 @@ std::vector<Entry> STORED(std::uint16_t count) {
 }
 
 // Scans bytes in chunks of the given size, so a line split across reads is covered too.
-std::vector<Entry> SCAN(std::string_view bytes, std::size_t chunk) {
-  LISTING_SCANNER scanner;
+std::vector<Entry> scan(std::string_view bytes, std::size_t chunk) {
+  ListingScanner scanner;
   bool more = true;
   for (std::size_t at = 0; more && at < bytes.size(); at += chunk) {
-    more = scanner.FEED(std::span(bytes.data() + at, std::min(chunk, bytes.size() - at)));
+    more = scanner.feed(std::span(bytes.data() + at, std::min(chunk, bytes.size() - at)));
   }
-  if (more) scanner.FINISH();
-  return STORED(scanner.COUNT());
+  if (more) scanner.finish();
+  return stored(scanner.count());
 }
 
-const std::string P = "312-555-1007";  // a 12-character number
-const std::string LINE = BBS_LINE(P, "Lakefront Exchange", '7', '~');
-const Entry ENTRY = {P, "Lakefront Exchange              ", "7", "~"};
+const std::string kPhone = "312-555-1007";  // a 12-character number
+const std::string kLine = bbs_line(kPhone, "Lakefront Exchange", '7', '~');
+const Entry kEntry = {kPhone, "Lakefront Exchange              ", "7", "~"};
 
 TEST(ListingReader, LineRules) {
   struct Case {
@@ -54,86 +54,88 @@ TEST(ListingReader, LineRules) {
     std::vector<Entry> entries;
   };
   const std::string name32 = "N" + std::string(30, 'a') + "Z";
-  const std::string RAW(
+  const std::string raw(
       "\x80\xff\x00"
       "B",
       4);
   const Case cases[] = {
       {"empty file", "", {}},
       {"only Ctrl-Z", "\x1a", {}},
-      {"CR LF ends", LINE + "\r\n" + LINE + "\r\n", {ENTRY, ENTRY}},
-      {"lone CR ends", LINE + "\r" + LINE, {ENTRY, ENTRY}},
-      {"lone LF ends", LINE + "\n" + LINE + "\n", {ENTRY, ENTRY}},
-      {"LF CR is two ends", LINE + "\n\r" + LINE, {ENTRY, ENTRY}},
-      {"last line without end", LINE, {ENTRY}},
+      {"CR LF ends", kLine + "\r\n" + kLine + "\r\n", {kEntry, kEntry}},
+      {"lone CR ends", kLine + "\r" + kLine, {kEntry, kEntry}},
+      {"lone LF ends", kLine + "\n" + kLine + "\n", {kEntry, kEntry}},
+      {"LF CR is two ends", kLine + "\n\r" + kLine, {kEntry, kEntry}},
+      {"last line without end", kLine, {kEntry}},
       {"Ctrl-Z mid line ends all",
-       LINE.substr(0, 20) + "\x1a" + "\r\n" + LINE,
-       {{P, "Lakef", "", ""}}},
-      {"15 characters: skipped", P + "   ", {}},
-      {"16 characters: one-letter name", P + "   X", {{P, "X", "", ""}}},
-      {"spaces as name", P + std::string(40, ' '), {{P, std::string(32, ' '), "", ""}}},
+       kLine.substr(0, 20) + "\x1a" + "\r\n" + kLine,
+       {{kPhone, "Lakef", "", ""}}},
+      {"15 characters: skipped", kPhone + "   ", {}},
+      {"16 characters: one-letter name", kPhone + "   X", {{kPhone, "X", "", ""}}},
+      {"spaces as name", kPhone + std::string(40, ' '), {{kPhone, std::string(32, ' '), "", ""}}},
       {"59 characters: parity only",
-       P + "   " + name32 + std::string(11, ' ') + "0",
-       {{P, name32, "0", ""}}},
-      {"leading 0: skipped", "0" + LINE.substr(1), {}},
-      {"leading space: skipped", " " + LINE, {}},
-      {"leading letter: skipped", "P" + LINE.substr(1), {}},
-      {"leading 9: kept", "9" + LINE.substr(1), {{"9" + P.substr(1), ENTRY.name, "7", "~"}}},
-      {"header between lines", LINE + "\r\n\r\nPhone   Name of System\r\n" + LINE, {ENTRY, ENTRY}},
+       kPhone + "   " + name32 + std::string(11, ' ') + "0",
+       {{kPhone, name32, "0", ""}}},
+      {"leading 0: skipped", "0" + kLine.substr(1), {}},
+      {"leading space: skipped", " " + kLine, {}},
+      {"leading letter: skipped", "P" + kLine.substr(1), {}},
+      {"leading 9: kept", "9" + kLine.substr(1), {{"9" + kPhone.substr(1), kEntry.name, "7", "~"}}},
+      {"header between lines",
+       kLine + "\r\n\r\nPhone   Name of System\r\n" + kLine,
+       {kEntry, kEntry}},
       {"100 characters: next line starts fresh",
-       LINE + std::string(40, '9') + "\r\n" + LINE,
-       {ENTRY, ENTRY}},
-      {"8-bit and NUL bytes kept", P + "   " + RAW, {{P, RAW, "", ""}}},
+       kLine + std::string(40, '9') + "\r\n" + kLine,
+       {kEntry, kEntry}},
+      {"8-bit and NUL bytes kept", kPhone + "   " + raw, {{kPhone, raw, "", ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(SCAN(c.bytes, c.bytes.size() + 1), c.entries);
-    EXPECT_EQ(SCAN(c.bytes, 1), c.entries);
+    EXPECT_EQ(scan(c.bytes, c.bytes.size() + 1), c.entries);
+    EXPECT_EQ(scan(c.bytes, 1), c.entries);
   }
 }
 
 TEST(ListingReader, UnixLineEndsReadLikeDos) {
-  std::string dos = test::LISTING_OF(250, "\r\n");
-  std::string unix_ends = test::LISTING_OF(250, "\n");
-  std::vector<Entry> from_dos = SCAN(dos, 4096);
+  std::string dos = test::listing_of(250, "\r\n");
+  std::string unix_ends = test::listing_of(250, "\n");
+  std::vector<Entry> from_dos = scan(dos, 4096);
   EXPECT_EQ(from_dos.size(), 250u);
-  EXPECT_EQ(SCAN(unix_ends, 4096), from_dos);
+  EXPECT_EQ(scan(unix_ends, 4096), from_dos);
 }
 
 TEST(ListingReader, StopsAtTheTablesEnd) {
   for (int n : {600, 601, 1000}) {
     SCOPED_TRACE(n);
-    LISTING_SCANNER scanner;
-    std::string bytes = test::LISTING_OF(n);
-    bool more = scanner.FEED(bytes);
-    if (more) scanner.FINISH();
-    EXPECT_EQ(scanner.COUNT(), 600);
-    EXPECT_EQ(scanner.OVERFLOWED(), n > 600);
+    ListingScanner scanner;
+    std::string bytes = test::listing_of(n);
+    bool more = scanner.feed(bytes);
+    if (more) scanner.finish();
+    EXPECT_EQ(scanner.count(), 600);
+    EXPECT_EQ(scanner.overflowed(), n > 600);
     EXPECT_EQ(KORVANEDIR[599].NAME.view().substr(0, 10), "BOARD 600 ");
   }
 }
 
 TEST(ListingReader, ReadsTheNamedFile) {
   test::TempDir dir;
-  test::WRITE_BYTES(dir / "CBBS0589.NAM", test::LISTING_OF(3));
+  test::write_bytes(dir / "CBBS0589.NAM", test::listing_of(3));
   INFILE = dir / "CBBS0589.NAM";
   ListingResult result = GET_KORVANE_RECORDS();
-  EXPECT_EQ(result.status, ListingStatus::READ);
+  EXPECT_EQ(result.status, ListingStatus::kRead);
   EXPECT_EQ(result.count, 3);
   EXPECT_EQ(KORVANEDIR[2].PHNUMBER.view(), "312-555-0003");
 
-  test::WRITE_BYTES(dir / "BIG.NAM", test::LISTING_OF(601));
+  test::write_bytes(dir / "BIG.NAM", test::listing_of(601));
   INFILE = dir / "BIG.NAM";
   result = GET_KORVANE_RECORDS();
-  EXPECT_EQ(result.status, ListingStatus::TOO_MANY);
+  EXPECT_EQ(result.status, ListingStatus::kTooMany);
   EXPECT_EQ(result.count, 600);
 
   for (std::string name : {dir / "MISSING.NAM", dir.path(), std::string()}) {
     SCOPED_TRACE(name);
     INFILE = name;
-    EXPECT_EQ(GET_KORVANE_RECORDS().status, ListingStatus::CANNOT_OPEN);
+    EXPECT_EQ(GET_KORVANE_RECORDS().status, ListingStatus::kCannotOpen);
   }
-  RESET_SETTINGS();
+  reset_settings();
 }
 
 }  // namespace

@@ -5,22 +5,22 @@
 namespace zeblo {
 namespace {
 
-RecordBytes ZEROS() {
+RecordBytes zeros() {
   return RecordBytes{};
 }
 
-void PUT(RecordBytes& bytes, std::size_t at, std::initializer_list<std::uint8_t> values) {
+void put(RecordBytes& bytes, std::size_t at, std::initializer_list<std::uint8_t> values) {
   for (std::uint8_t v : values) bytes[at++] = v;
 }
 
 TEST(PhoneDirectory, TemplateBytes) {
-  RecordBytes expected = ZEROS();
-  PUT(expected, 50, {0x00, 0x4B});  // BAUD 19200
-  PUT(expected, 52, {0x08, 0x00});  // LENGTH 8
-  PUT(expected, 54, {0x01, 0x00});  // STOP 1
-  PUT(expected, 85, {0x20});        // PROTOCOL blank
-  PUT(expected, 86, {0x46});        // DUPLEX 'F'
-  EXPECT_EQ(ENCODE_RECORD(QREC), expected);
+  RecordBytes expected = zeros();
+  put(expected, 50, {0x00, 0x4B});  // BAUD 19200
+  put(expected, 52, {0x08, 0x00});  // LENGTH 8
+  put(expected, 54, {0x01, 0x00});  // STOP 1
+  put(expected, 85, {0x20});        // PROTOCOL blank
+  put(expected, 86, {0x46});        // DUPLEX 'F'
+  EXPECT_EQ(encode_record(QREC), expected);
 }
 
 TEST(PhoneDirectory, EveryFieldAtItsOffset) {
@@ -45,29 +45,29 @@ TEST(PhoneDirectory, EveryFieldAtItsOffset) {
   r.HASNOTE = true;
   r.XXFILLER = {1, 2, 3, 4, 5, 6, 7, 8};
 
-  RecordBytes expected = ZEROS();
-  PUT(expected, 0, {13, 'H', 'a', 'r', 'b', 'o', 'r', ' ', 'T', 'a', 'v', 'e', 'r', 'n'});
-  PUT(expected, 28, {0x02, 0x01});                                      // FILLERXXX
-  PUT(expected, 30, {8, '5', '5', '5', '-', '1', '0', '0', '7'});       // PHNUMBER
-  PUT(expected, 50, {0x60, 0x09});                                      // BAUD 2400
-  PUT(expected, 52, {0x07, 0x00});                                      // LENGTH 7
-  PUT(expected, 54, {0xFE, 0xFF});                                      // STOP -2
-  PUT(expected, 56, {2});                                               // PARITY ODDD
-  PUT(expected, 57, {9, 'L', 'O', 'G', 'I', 'N', '.', 'S', 'C', 'R'});  // SCRIPT
-  PUT(expected, 70, {8, '0', '5', '/', '0', '1', '/', '8', '9'});       // DATE
-  PUT(expected, 79, {0x04, 0x03, 0x02, 0x01});   // TOTAL_CALLS at an odd offset
-  PUT(expected, 83, {0xFF, 0xFF});               // FLRXXX
-  PUT(expected, 85, {0x20, 0x46});               // PROTOCOL, DUPLEX
-  PUT(expected, 87, {2, 'p', 'w'});              // PASSWORD
-  PUT(expected, 102, {0x0B, 0x0A});              // ENTRYNUMBER
-  PUT(expected, 104, {1, 3, 1});                 // MARKED, EMULATION, LEARNTAG
-  PUT(expected, 107, {0xEF, 0xBE});              // NOTENUM
-  PUT(expected, 109, {1});                       // HASNOTE
-  PUT(expected, 110, {1, 2, 3, 4, 5, 6, 7, 8});  // XXFILLER
-  EXPECT_EQ(ENCODE_RECORD(r), expected);
+  RecordBytes expected = zeros();
+  put(expected, 0, {13, 'H', 'a', 'r', 'b', 'o', 'r', ' ', 'T', 'a', 'v', 'e', 'r', 'n'});
+  put(expected, 28, {0x02, 0x01});                                      // FILLERXXX
+  put(expected, 30, {8, '5', '5', '5', '-', '1', '0', '0', '7'});       // PHNUMBER
+  put(expected, 50, {0x60, 0x09});                                      // BAUD 2400
+  put(expected, 52, {0x07, 0x00});                                      // LENGTH 7
+  put(expected, 54, {0xFE, 0xFF});                                      // STOP -2
+  put(expected, 56, {2});                                               // PARITY ODDD
+  put(expected, 57, {9, 'L', 'O', 'G', 'I', 'N', '.', 'S', 'C', 'R'});  // SCRIPT
+  put(expected, 70, {8, '0', '5', '/', '0', '1', '/', '8', '9'});       // DATE
+  put(expected, 79, {0x04, 0x03, 0x02, 0x01});   // TOTAL_CALLS at an odd offset
+  put(expected, 83, {0xFF, 0xFF});               // FLRXXX
+  put(expected, 85, {0x20, 0x46});               // PROTOCOL, DUPLEX
+  put(expected, 87, {2, 'p', 'w'});              // PASSWORD
+  put(expected, 102, {0x0B, 0x0A});              // ENTRYNUMBER
+  put(expected, 104, {1, 3, 1});                 // MARKED, EMULATION, LEARNTAG
+  put(expected, 107, {0xEF, 0xBE});              // NOTENUM
+  put(expected, 109, {1});                       // HASNOTE
+  put(expected, 110, {1, 2, 3, 4, 5, 6, 7, 8});  // XXFILLER
+  EXPECT_EQ(encode_record(r), expected);
 
   // Decoding gives back every byte, also those after each string's length.
-  EXPECT_EQ(ENCODE_RECORD(DECODE_RECORD(expected)), expected);
+  EXPECT_EQ(encode_record(decode_record(expected)), expected);
 }
 
 TEST(PhoneDirectory, StringKeepsBytesAfterItsLength) {
@@ -80,8 +80,8 @@ TEST(PhoneDirectory, StringKeepsBytesAfterItsLength) {
 }
 
 TEST(PhoneDirectory, FileNames) {
-  EXPECT_EQ(FON_FILE_NAME(0), "KORVANE0.FON");
-  EXPECT_EQ(FON_FILE_NAME(2), "KORVANE2.FON");
+  EXPECT_EQ(fon_file_name(0), "KORVANE0.FON");
+  EXPECT_EQ(fon_file_name(2), "KORVANE2.FON");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string HELP =
+const std::string kHelp =
     "\n"
     "ZEBLO Version 2.0\n"
     "\n"
@@ -32,31 +32,31 @@ const std::string HELP =
     "                         and would then ask for your maximum bps rate\n"
     "\n";
 
-const std::string USAGE_TAIL =
+const std::string kUsageTail =
     "\n"
     "          ZEBLO or ZEBLO filename [MaxBaud]\n"
     "\n"
     "with filename being the Korvane directory you wish to convert, and\n"
     "MaxBaud being an optional parameter for the maximum bps rate of your modem.\n";
 
-const std::string WRONG_NAME =
-    "Improper filename given. Please try again and use either\n" + USAGE_TAIL;
-const std::string TOO_MANY = "Too many parameters. Please try again and use either\n" + USAGE_TAIL;
-const std::string NOT_A_NUMBER =
+const std::string kWrongName =
+    "Improper filename given. Please try again and use either\n" + kUsageTail;
+const std::string kTooMany = "Too many parameters. Please try again and use either\n" + kUsageTail;
+const std::string kNotANumber =
     "Unable to evaluate bps parameter to a number.\nSetting to default (9600).\n";
-const std::string UNREADABLE = "File is messed up or does not exist.\nFix it and try again.\n";
+const std::string kUnreadable = "File is messed up or does not exist.\nFix it and try again.\n";
 
-std::string NOT_IN_TABLE(const std::string& n) {
+std::string not_in_table(const std::string& n) {
   return "bps rate " + n +
          " is not one of 300, 1200, 2400, 9600, 14400, 19200, 38400.\n"
          "Setting to default (9600).\n";
 }
 
 // The BAUD field of the first record, or -1 without a file.
-int FIRST_BAUD(const std::string& dir) {
+int first_baud(const std::string& dir) {
   std::string fon = dir + "/KORVANE0.FON";
-  if (!test::EXISTS(fon)) return -1;
-  std::string bytes = test::READ_BYTES(fon);
+  if (!test::path_exists(fon)) return -1;
+  std::string bytes = test::read_bytes(fon);
   return static_cast<unsigned char>(bytes[50]) | static_cast<unsigned char>(bytes[51]) << 8;
 }
 
@@ -67,32 +67,32 @@ TEST(CommandLine, ParametersHelpAndRates) {
     int exit_code;
     int baud;  // of an entry whose speed code means "as fast as the modem"; -1: nothing written
   };
-  const std::string LONG_NAME = "CBBS" + std::string(150, 'X') + ".NAM";
+  const std::string long_name = "CBBS" + std::string(150, 'X') + ".NAM";
   const Case cases[] = {
       // Help and version; a switch is never taken as a file, and what follows is not read.
-      {{"?"}, HELP, "", 0, -1},
-      {{"/?"}, HELP, "", 0, -1},
-      {{"-?"}, HELP, "", 0, -1},
-      {{"-h"}, HELP, "", 0, -1},
-      {{"--help"}, HELP, "", 0, -1},
-      {{"/?", "notanumber"}, HELP, "", 0, -1},
+      {{"?"}, kHelp, "", 0, -1},
+      {{"/?"}, kHelp, "", 0, -1},
+      {{"-?"}, kHelp, "", 0, -1},
+      {{"-h"}, kHelp, "", 0, -1},
+      {{"--help"}, kHelp, "", 0, -1},
+      {{"/?", "notanumber"}, kHelp, "", 0, -1},
       {{"--version"}, "ZEBLO Version 2.0\n", "", 0, -1},
       // Names that match nothing; the rate is then not looked at.
-      {{"NOTHERE.NAM"}, "", WRONG_NAME, 1, -1},
-      {{"NOTHERE.NAM", "abc"}, "", WRONG_NAME, 1, -1},
-      {{"/x"}, "", WRONG_NAME, 1, -1},
+      {{"NOTHERE.NAM"}, "", kWrongName, 1, -1},
+      {{"NOTHERE.NAM", "abc"}, "", kWrongName, 1, -1},
+      {{"/x"}, "", kWrongName, 1, -1},
       // Names that match but cannot be read as a listing.
-      {{"CBBS*.NAM"}, "", UNREADABLE, 1, -1},
-      {{"CBBS????.*"}, "", UNREADABLE, 1, -1},
-      {{"CBBS[1]?NAM"}, "", UNREADABLE, 1, -1},  // brackets are plain: matches CBBS[1].NAM
-      {{"CBBS[0-9]*"}, "", WRONG_NAME, 1, -1},   // no character classes
-      {{"SUBDIR"}, "", UNREADABLE, 1, -1},
-      {{"DANGLING.NAM"}, "", UNREADABLE, 1, -1},
+      {{"CBBS*.NAM"}, "", kUnreadable, 1, -1},
+      {{"CBBS????.*"}, "", kUnreadable, 1, -1},
+      {{"CBBS[1]?NAM"}, "", kUnreadable, 1, -1},  // brackets are plain: matches CBBS[1].NAM
+      {{"CBBS[0-9]*"}, "", kWrongName, 1, -1},    // no character classes
+      {{"SUBDIR"}, "", kUnreadable, 1, -1},
+      {{"DANGLING.NAM"}, "", kUnreadable, 1, -1},
       // A listing that opens but fails to read (address 0 of the process is never mapped).
       {{"/proc/self/mem"}, "", "Runtime error 005 at 0000:0000.\n", 5, -1},
       // Rates.
       {{"CBBS0589.NAM"}, "", "", 0, 19200},
-      {{LONG_NAME}, "", "", 0, 19200},  // a name is never cut
+      {{long_name}, "", "", 0, 19200},  // a name is never cut
       {{"CBBS0589.NAM", "38400"}, "", "", 0, 38400},
       {{"CBBS0589.NAM", "300"}, "", "", 0, 300},
       {{"CBBS0589.NAM", "+300"}, "", "", 0, 300},
@@ -102,13 +102,13 @@ TEST(CommandLine, ParametersHelpAndRates) {
       {{"CBBS0589.NAM", "38400bps"}, "", "", 0, 38400},  // only five characters are read
       {{"CBBS0589.NAM", "192000"}, "", "", 0, 19200},
       {{"CBBS0589.NAM", "65836"}, "", "", 0, 300},  // held in 16 bits
-      {{"CBBS0589.NAM", "1200a"}, "", NOT_A_NUMBER, 0, 9600},
-      {{"CBBS0589.NAM", "fast"}, "", NOT_A_NUMBER, 0, 9600},
-      {{"CBBS0589.NAM", ""}, "", NOT_A_NUMBER, 0, 9600},
-      {{"CBBS0589.NAM", "4800"}, "", NOT_IN_TABLE("4800"), 0, 9600},
-      {{"CBBS0589.NAM", "0"}, "", NOT_IN_TABLE("0"), 0, 9600},
-      {{"CBBS0589.NAM", "-300"}, "", NOT_IN_TABLE("-300"), 0, 9600},
-      {{"CBBS0589.NAM", "$12D"}, "", NOT_IN_TABLE("301"), 0, 9600},
+      {{"CBBS0589.NAM", "1200a"}, "", kNotANumber, 0, 9600},
+      {{"CBBS0589.NAM", "fast"}, "", kNotANumber, 0, 9600},
+      {{"CBBS0589.NAM", ""}, "", kNotANumber, 0, 9600},
+      {{"CBBS0589.NAM", "4800"}, "", not_in_table("4800"), 0, 9600},
+      {{"CBBS0589.NAM", "0"}, "", not_in_table("0"), 0, 9600},
+      {{"CBBS0589.NAM", "-300"}, "", not_in_table("-300"), 0, 9600},
+      {{"CBBS0589.NAM", "$12D"}, "", not_in_table("301"), 0, 9600},
       // No parameter: the set-up screen, which needs a terminal (here both ends are pipes).
       {{},
        "",
@@ -116,36 +116,36 @@ TEST(CommandLine, ParametersHelpAndRates) {
        2,
        -1},
       // Too many parameters: nothing is read or written.
-      {{"CBBS0589.NAM", "2400", "extra"}, "", TOO_MANY, 2, -1},
+      {{"CBBS0589.NAM", "2400", "extra"}, "", kTooMany, 2, -1},
   };
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& a : c.args) shown += "[" + a + "] ";
     SCOPED_TRACE(shown);
     test::TempDir dir;
-    std::string listing = test::BBS_LINE("312-555-1007", "Fastest Board", '8', 'X') + "\r\n";
-    test::WRITE_BYTES(dir / "CBBS0589.NAM", listing);
-    test::WRITE_BYTES(dir / LONG_NAME, listing);
-    test::WRITE_BYTES(dir / "CBBS[1].NAM", listing);
+    std::string listing = test::bbs_line("312-555-1007", "Fastest Board", '8', 'X') + "\r\n";
+    test::write_bytes(dir / "CBBS0589.NAM", listing);
+    test::write_bytes(dir / long_name, listing);
+    test::write_bytes(dir / "CBBS[1].NAM", listing);
     fs::create_directory(dir / "SUBDIR");
     fs::create_symlink(dir / "gone", dir / "DANGLING.NAM");
-    test::RunResult r = test::RUN_ZEBLO(c.args, {.cwd = dir.path()});
+    test::RunResult r = test::run_zeblo(c.args, {.cwd = dir.path()});
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.exit_code, c.exit_code);
-    EXPECT_EQ(FIRST_BAUD(dir.path()), c.baud);
+    EXPECT_EQ(first_baud(dir.path()), c.baud);
   }
 }
 
 TEST(CommandLine, ListingGivenByPath) {
   test::TempDir listings, work;
-  test::WRITE_BYTES(listings / "cbbs0589.typ", test::LISTING_OF(3));
-  test::RunResult r = test::RUN_ZEBLO({listings / "cbbs0589.typ", "2400"}, {.cwd = work.path()});
+  test::write_bytes(listings / "cbbs0589.typ", test::listing_of(3));
+  test::RunResult r = test::run_zeblo({listings / "cbbs0589.typ", "2400"}, {.cwd = work.path()});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
   // Files go to the current directory, not next to the listing.
-  EXPECT_TRUE(test::EXISTS(work / "KORVANE0.FON"));
-  EXPECT_FALSE(test::EXISTS(listings / "KORVANE0.FON"));
+  EXPECT_TRUE(test::path_exists(work / "KORVANE0.FON"));
+  EXPECT_FALSE(test::path_exists(listings / "KORVANE0.FON"));
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 namespace zeblo {
 namespace {
 
-using test::QUOTED;
+using test::shell_word;
 using test::TmuxSession;
 
 // Runs zeblo with no parameter in dir, then reports its exit code and whether the terminal's
 // settings came back as they were.
-std::string SETUP_COMMAND(const test::TempDir& dir, const std::string& environment = "") {
+std::string setup_command(const test::TempDir& dir, const std::string& environment = "") {
   return "cd " + dir.path() + " && before=$(stty -g) && " + environment +
          " " ZEBLO_BINARY
          "; code=$?; [ \"$(stty -g)\" = \"$before\" ] && sane=yes || sane=no; "
@@ -24,8 +24,8 @@ std::string SETUP_COMMAND(const test::TempDir& dir, const std::string& environme
 }
 
 // Phone and rate of record `slot` (from 1) of a directory file.
-std::pair<std::string, int> DIALLED(const std::string& fon, int slot) {
-  std::string bytes = test::READ_BYTES(fon);
+std::pair<std::string, int> dialled(const std::string& fon, int slot) {
+  std::string bytes = test::read_bytes(fon);
   std::size_t at = static_cast<std::size_t>(slot - 1) * 118;
   std::string phone = bytes.substr(at + 31, static_cast<unsigned char>(bytes[at + 30]));
   int baud = static_cast<unsigned char>(bytes[at + 50]) | static_cast<unsigned char>(bytes[at + 51])
@@ -36,32 +36,32 @@ std::pair<std::string, int> DIALLED(const std::string& fon, int slot) {
 class SetupScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::WRITE_BYTES(dir / "CBBS0589.NAM",
-                      test::BBS_LINE("312-555-0101", "Lakefront Exchange", '8', '~') + "\r\n" +
-                          test::BBS_LINE("708-555-0202", "Prairie Node", '7', '!') + "\r\n" +
+    test::write_bytes(dir / "CBBS0589.NAM",
+                      test::bbs_line("312-555-0101", "Lakefront Exchange", '8', '~') + "\r\n" +
+                          test::bbs_line("708-555-0202", "Prairie Node", '7', '!') + "\r\n" +
                           '\x1a');
   }
   test::TempDir dir;
 };
 
 TEST_F(SetupScreen, ChicagoAt2400) {
-  TmuxSession tmux(dir.path(), SETUP_COMMAND(dir));
-  std::string screen = tmux.WAIT_FOR("CBBS0589.NAM");
+  TmuxSession tmux(dir.path(), setup_command(dir));
+  std::string screen = tmux.wait_for("CBBS0589.NAM");
   EXPECT_NE(screen.find("ZEBLO 2.0"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Give me a file from the list to convert"), std::string::npos);
   // The title is red: the cell's colour reaches the terminal.
-  std::string coloured = tmux.CAPTURE(true);
+  std::string coloured = tmux.capture(true);
   std::size_t title = coloured.find("ZEBLO 2.0");
   ASSERT_NE(title, std::string::npos);
   EXPECT_NE(coloured.substr(title > 24 ? title - 24 : 0, 24).find("31"), std::string::npos)
       << coloured.substr(title > 24 ? title - 24 : 0, 40);
 
-  tmux.KEYS("Enter");
-  tmux.WAIT_FOR("Tell me the highest bps rate");
-  tmux.KEYS("Down Down Enter");
-  tmux.WAIT_FOR("Pick where you are calling from");
-  tmux.KEYS("Enter");
-  screen = tmux.WAIT_FOR("EXIT:");
+  tmux.send_keys("Enter");
+  tmux.wait_for("Tell me the highest bps rate");
+  tmux.send_keys("Down Down Enter");
+  tmux.wait_for("Pick where you are calling from");
+  tmux.send_keys("Enter");
+  screen = tmux.wait_for("EXIT:");
   EXPECT_NE(screen.find("I will convert         : " + dir.path() + "/CBBS0589.NAM"),
             std::string::npos)
       << screen;
@@ -69,25 +69,25 @@ TEST_F(SetupScreen, ChicagoAt2400) {
   EXPECT_NE(screen.find("You are calling from   : Chicago"), std::string::npos);
   EXPECT_NE(screen.find("EXIT:0 SANE:yes"), std::string::npos) << screen;
 
-  EXPECT_EQ(DIALLED(dir / "KORVANE0.FON", 1), std::make_pair(std::string("555-0101"), 2400));
-  EXPECT_EQ(DIALLED(dir / "KORVANE0.FON", 2), std::make_pair(std::string("708-555-0202"), 300));
+  EXPECT_EQ(dialled(dir / "KORVANE0.FON", 1), std::make_pair(std::string("555-0101"), 2400));
+  EXPECT_EQ(dialled(dir / "KORVANE0.FON", 2), std::make_pair(std::string("708-555-0202"), 300));
 }
 
 TEST_F(SetupScreen, SuburbsAt38400) {
-  TmuxSession tmux(dir.path(), SETUP_COMMAND(dir));
-  tmux.WAIT_FOR("CBBS0589.NAM");
-  tmux.KEYS("Enter");
-  tmux.WAIT_FOR("Tell me the highest bps rate");
-  tmux.KEYS("End Enter");
-  tmux.WAIT_FOR("Pick where you are calling from");
-  tmux.KEYS("Down Enter");
-  std::string screen = tmux.WAIT_FOR("EXIT:");
+  TmuxSession tmux(dir.path(), setup_command(dir));
+  tmux.wait_for("CBBS0589.NAM");
+  tmux.send_keys("Enter");
+  tmux.wait_for("Tell me the highest bps rate");
+  tmux.send_keys("End Enter");
+  tmux.wait_for("Pick where you are calling from");
+  tmux.send_keys("Down Enter");
+  std::string screen = tmux.wait_for("EXIT:");
   EXPECT_NE(screen.find("Your modem can handle  : 38400bps"), std::string::npos) << screen;
   EXPECT_NE(screen.find("You are calling from   : 708 Suburbs"), std::string::npos);
   EXPECT_NE(screen.find("EXIT:0 SANE:yes"), std::string::npos) << screen;
 
-  EXPECT_EQ(DIALLED(dir / "KORVANE0.FON", 1), std::make_pair(std::string("312-555-0101"), 38400));
-  EXPECT_EQ(DIALLED(dir / "KORVANE0.FON", 2), std::make_pair(std::string("555-0202"), 38400));
+  EXPECT_EQ(dialled(dir / "KORVANE0.FON", 1), std::make_pair(std::string("312-555-0101"), 38400));
+  EXPECT_EQ(dialled(dir / "KORVANE0.FON", 2), std::make_pair(std::string("555-0202"), 38400));
 }
 
 TEST_F(SetupScreen, CtrlCAndSignalsGiveTheTerminalBack) {
@@ -97,47 +97,48 @@ TEST_F(SetupScreen, CtrlCAndSignalsGiveTheTerminalBack) {
   };
   for (const Case& c : {Case{0, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
     SCOPED_TRACE(c.signal);
-    TmuxSession tmux(dir.path(), SETUP_COMMAND(dir));
-    tmux.WAIT_FOR("CBBS0589.NAM");
-    tmux.KEYS("Enter");
-    tmux.WAIT_FOR("Tell me the highest bps rate");
+    TmuxSession tmux(dir.path(), setup_command(dir));
+    tmux.wait_for("CBBS0589.NAM");
+    tmux.send_keys("Enter");
+    tmux.wait_for("Tell me the highest bps rate");
     if (c.signal == 0) {
-      tmux.KEYS("C-c");
+      tmux.send_keys("C-c");
     } else {
-      int pid = tmux.PROGRAM_PID();
+      int pid = tmux.program_pid();
       ASSERT_GT(pid, 0);
       ::kill(pid, c.signal);
     }
-    std::string screen = tmux.WAIT_FOR("EXIT:");
+    std::string screen = tmux.wait_for("EXIT:");
     EXPECT_NE(screen.find("EXIT:" + std::to_string(c.exit_code) + " SANE:yes"), std::string::npos)
         << screen;
     // The normal page is back, with the cursor and without mouse reports.
-    EXPECT_EQ(tmux.FORMAT("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_all_flag}"),
+    EXPECT_EQ(tmux.pane_value("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_all_flag}"),
               "0 1 0 0");
-    EXPECT_FALSE(test::EXISTS(dir / "KORVANE0.FON"));
+    EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
   }
 }
 
 // What an xterm sends for the mouse at a cell: button 0 left, 2 right, 3 a release, 35 motion.
-std::string MOUSE_REPORT(int button, int column, int row) {
+std::string mouse_report(int button, int column, int row) {
   std::string report = "\x1b[M";
   for (int value : {button, column, row}) report += static_cast<char>(32 + value);
   return report;
 }
 
 TEST_F(SetupScreen, TheMouseMovesAndPicks) {
-  TmuxSession tmux(dir.path(), SETUP_COMMAND(dir));
-  tmux.WAIT_FOR("CBBS0589.NAM");
-  tmux.KEYS("-l " + QUOTED(MOUSE_REPORT(0, 20, 6) + MOUSE_REPORT(3, 20, 6)));
-  tmux.WAIT_FOR("Tell me the highest bps rate");
-  tmux.KEYS("-l " + QUOTED(MOUSE_REPORT(35, 45, 10)));  // over 9600
+  TmuxSession tmux(dir.path(), setup_command(dir));
+  tmux.wait_for("CBBS0589.NAM");
+  tmux.send_keys("-l " + shell_word(mouse_report(0, 20, 6) + mouse_report(3, 20, 6)));
+  tmux.wait_for("Tell me the highest bps rate");
+  tmux.send_keys("-l " + shell_word(mouse_report(35, 45, 10)));  // over 9600
   // Its row turns black on cyan.
-  std::string screen = tmux.WAIT_FOR("\x1b[30m\x1b[46m 9600", true);
+  std::string screen = tmux.wait_for("\x1b[30m\x1b[46m 9600", true);
   EXPECT_NE(screen.find("\x1b[30m\x1b[46m 9600"), std::string::npos) << screen;
-  tmux.KEYS("-l " + QUOTED(MOUSE_REPORT(2, 1, 1) + MOUSE_REPORT(3, 1, 1)));  // right: as Esc
-  tmux.WAIT_FOR("Pick where you are calling from");
-  tmux.KEYS("-l " + QUOTED(MOUSE_REPORT(35, 50, 9) + MOUSE_REPORT(0, 50, 9)));
-  screen = tmux.WAIT_FOR("EXIT:");
+  tmux.send_keys("-l " +
+                 shell_word(mouse_report(2, 1, 1) + mouse_report(3, 1, 1)));  // right: as Esc
+  tmux.wait_for("Pick where you are calling from");
+  tmux.send_keys("-l " + shell_word(mouse_report(35, 50, 9) + mouse_report(0, 50, 9)));
+  screen = tmux.wait_for("EXIT:");
   EXPECT_NE(screen.find("Your modem can handle  : 9600bps\nYou are calling from   : Outer Suburbs"),
             std::string::npos)
       << screen;
@@ -147,8 +148,8 @@ TEST_F(SetupScreen, TheMouseMovesAndPicks) {
 TEST_F(SetupScreen, ATerminalThatCannotShowTheScreenIsRefused) {
   for (const char* type : {"dumb", "no-such-terminal"}) {
     SCOPED_TRACE(type);
-    TmuxSession tmux(dir.path(), SETUP_COMMAND(dir, "TERM=" + std::string(type)));
-    std::string screen = tmux.WAIT_FOR("EXIT:");
+    TmuxSession tmux(dir.path(), setup_command(dir, "TERM=" + std::string(type)));
+    std::string screen = tmux.wait_for("EXIT:");
     EXPECT_NE(screen.find("The set-up screen needs a terminal; use zeblo filename [MaxBaud] "
                           "instead.\nEXIT:2 SANE:yes"),
               std::string::npos)
@@ -159,37 +160,37 @@ TEST_F(SetupScreen, ATerminalThatCannotShowTheScreenIsRefused) {
 TEST_F(SetupScreen, NoListingHere) {
   test::TempDir empty;
   std::filesystem::create_directory(empty / "CBBS0589.OLD");  // a directory is no listing
-  TmuxSession tmux(empty.path(), SETUP_COMMAND(empty));
-  std::string screen = tmux.WAIT_FOR("No files found.... press any key");
+  TmuxSession tmux(empty.path(), setup_command(empty));
+  std::string screen = tmux.wait_for("No files found.... press any key");
   EXPECT_NE(screen.find("No files found.... press any key"), std::string::npos) << screen;
-  tmux.KEYS("x");
-  screen = tmux.WAIT_FOR("EXIT:");
+  tmux.send_keys("x");
+  screen = tmux.wait_for("EXIT:");
   EXPECT_NE(screen.find("No file here matches CBBS*.*; nothing was converted.\nEXIT:1 SANE:yes"),
             std::string::npos)
       << screen;
 }
 
 TEST_F(SetupScreen, EscInTheFileListEndsQuietly) {
-  TmuxSession tmux(dir.path(), SETUP_COMMAND(dir));
-  tmux.WAIT_FOR("CBBS0589.NAM");
-  tmux.KEYS("Escape");
-  std::string screen = tmux.WAIT_FOR("EXIT:");
+  TmuxSession tmux(dir.path(), setup_command(dir));
+  tmux.wait_for("CBBS0589.NAM");
+  tmux.send_keys("Escape");
+  std::string screen = tmux.wait_for("EXIT:");
   EXPECT_NE(screen.find("EXIT:0 SANE:yes"), std::string::npos) << screen;
-  EXPECT_FALSE(test::EXISTS(dir / "KORVANE0.FON"));
+  EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
 }
 
 TEST_F(SetupScreen, ASmallTerminalWaitsUntilItIsLargeEnough) {
-  TmuxSession tmux(dir.path(), SETUP_COMMAND(dir), 60, 20);
+  TmuxSession tmux(dir.path(), setup_command(dir), 60, 20);
   const std::string too_small = "ZEBLO needs a terminal of at least 80 columns and 24 rows.";
-  std::string screen = tmux.WAIT_FOR(too_small);
+  std::string screen = tmux.wait_for(too_small);
   EXPECT_NE(screen.find(too_small), std::string::npos) << screen;
-  tmux.RESIZE(80, 24);
-  screen = tmux.WAIT_FOR("CBBS0589.NAM");
+  tmux.resize(80, 24);
+  screen = tmux.wait_for("CBBS0589.NAM");
   EXPECT_NE(screen.find("ZEBLO 2.0"), std::string::npos) << screen;
-  tmux.RESIZE(70, 24);
-  tmux.WAIT_FOR(too_small);
-  tmux.KEYS("Escape");
-  screen = tmux.WAIT_FOR("EXIT:");
+  tmux.resize(70, 24);
+  tmux.wait_for(too_small);
+  tmux.send_keys("Escape");
+  screen = tmux.wait_for("EXIT:");
   EXPECT_NE(screen.find("EXIT:2 SANE:yes"), std::string::npos) << screen;
 }
 

@@ -18,21 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* LISTING = "CBBS0589.NAM";
+constexpr const char* kListing = "CBBS0589.NAM";
 
 TEST(ListingFaults, AFifoIsReadToItsEnd) {
-  const std::string listing = test::LISTING_OF(450);
+  const std::string listing = test::listing_of(450);
   test::TempDir plain, piped;
-  test::WRITE_BYTES(plain / LISTING, listing);
-  ASSERT_EQ(test::RUN_ZEBLO({LISTING}, {.cwd = plain.path()}).exit_code, 0);
+  test::write_bytes(plain / kListing, listing);
+  ASSERT_EQ(test::run_zeblo({kListing}, {.cwd = plain.path()}).exit_code, 0);
 
-  ASSERT_EQ(::mkfifo((piped / LISTING).c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((piped / kListing).c_str(), 0600), 0);
   // The writer waits for the program to open the other end, and writes in small pieces so
   // the program sees many short reads.
   std::thread writer([&] {
     int fd = -1;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((fd = ::open((piped / LISTING).c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+    while ((fd = ::open((piped / kListing).c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -44,16 +44,16 @@ TEST(ListingFaults, AFifoIsReadToItsEnd) {
     }
     ::close(fd);
   });
-  test::RunResult r = test::RUN_ZEBLO({LISTING}, {.cwd = piped.path()});
+  test::RunResult r = test::run_zeblo({kListing}, {.cwd = piped.path()});
   writer.join();
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
   for (const char* fon : {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"})
-    EXPECT_EQ(test::READ_BYTES(piped / fon), test::READ_BYTES(plain / fon)) << fon;
+    EXPECT_EQ(test::read_bytes(piped / fon), test::read_bytes(plain / fon)) << fon;
 }
 
 TEST(ListingFaults, ListingsThatHoldNoEntry) {
-  const std::string UNREADABLE = "File is messed up or does not exist.\nFix it and try again.\n";
+  const std::string unreadable = "File is messed up or does not exist.\nFix it and try again.\n";
   struct Case {
     const char* what;
     std::string bytes;  // empty: a directory takes the listing's place
@@ -61,23 +61,23 @@ TEST(ListingFaults, ListingsThatHoldNoEntry) {
     int exit_code;
   };
   const Case cases[] = {
-      {"a directory", "", UNREADABLE, 1},
+      {"a directory", "", unreadable, 1},
       {"one Ctrl-Z", "\x1a", "", 0},
       {"Ctrl-Z only", std::string(5000, '\x1a'), "", 0},
-      {"Ctrl-Z before the boards", "\x1a" + test::LISTING_OF(10), "", 0},
+      {"Ctrl-Z before the boards", "\x1a" + test::listing_of(10), "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir dir;
     if (c.bytes.empty())
-      fs::create_directory(dir / LISTING);
+      fs::create_directory(dir / kListing);
     else
-      test::WRITE_BYTES(dir / LISTING, c.bytes);
-    test::RunResult r = test::RUN_ZEBLO({LISTING}, {.cwd = dir.path()});
+      test::write_bytes(dir / kListing, c.bytes);
+    test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir.path()});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.exit_code, c.exit_code);
-    EXPECT_FALSE(test::EXISTS(dir / "KORVANE0.FON"));
+    EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
   }
 }
 
@@ -93,19 +93,19 @@ TEST(ListingFaults, NulAndEightBitBytesAreCopiedAsTheyAre) {
   // Columns 13-15 and 48-58 and everything past column 80 are never read; fill them with
   // the bytes a broken file might hold.
   const std::string junk = "\0\xff\x80"s;
-  auto LINE = [&](std::string phone, std::string name, std::string codes) {
+  auto line_of = [&](std::string phone, std::string name, std::string codes) {
     std::string line = phone + junk + name + std::string(32 - name.size(), ' ') +
                        std::string(11, '\0') + codes + std::string(20, '\xe9');
     return line + "\0\0\xfe\x1b[0m"s;
   };
   // Octal escapes, since a hex escape would swallow the digits after it.
   const Case cases[] = {
-      {LINE("312\000555\3771007"s, "\0NUL\0\x80\xe9\xa0"s, "7~"), "\0NUL\0\x80\xe9\xa0"s,
+      {line_of("312\000555\3771007"s, "\0NUL\0\x80\xe9\xa0"s, "7~"), "\0NUL\0\x80\xe9\xa0"s,
        "312\000555\3771007"s, 7, 2400},
-      {LINE("708-555-2\x80\x90\xa0", "\xc3\xa9t\xc3\xa9 \xff\xfe", "\0\xff"s),
+      {line_of("708-555-2\x80\x90\xa0", "\xc3\xa9t\xc3\xa9 \xff\xfe", "\0\xff"s),
        "\xc3\xa9t\xc3\xa9 \xff\xfe", "708-555-2\x80\x90\xa0", 8, 2400},
       // A name of blanks and NULs keeps its NULs: only blanks are trailing.
-      {LINE("9\0\0\0\0\0\0\0\0\0\0\0"s, "\0\0  \0"s, "\x80!"), "\0\0  \0"s,
+      {line_of("9\0\0\0\0\0\0\0\0\0\0\0"s, "\0\0  \0"s, "\x80!"), "\0\0  \0"s,
        "9\0\0\0\0\0\0\0\0\0\0\0"s, 8, 300},
   };
   std::string listing = "\0 lines that start with a NUL or an 8-bit byte are no boards\r\n"s;
@@ -113,10 +113,10 @@ TEST(ListingFaults, NulAndEightBitBytesAreCopiedAsTheyAre) {
   for (const Case& c : cases) listing += c.line + "\r\n";
 
   test::TempDir dir;
-  test::WRITE_BYTES(dir / LISTING, listing);
-  test::RunResult r = test::RUN_ZEBLO({LISTING, "2400"}, {.cwd = dir.path()});
+  test::write_bytes(dir / kListing, listing);
+  test::RunResult r = test::run_zeblo({kListing, "2400"}, {.cwd = dir.path()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  std::string fon = test::READ_BYTES(dir / "KORVANE0.FON");
+  std::string fon = test::read_bytes(dir / "KORVANE0.FON");
   ASSERT_EQ(fon.size(), 23600u);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);

@@ -11,14 +11,14 @@ namespace zeblo::test {
 
 namespace {
 
-constexpr int CANNOT_TRACE = 125;
+constexpr int kCannotTrace = 125;
 
-int EXIT_CODE(int status) {
+int exit_code_of(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
-std::string DRAIN(int fd) {
+std::string drain(int fd) {
   std::string bytes;
   char buffer[4096];
   ssize_t got = 0;
@@ -29,7 +29,7 @@ std::string DRAIN(int fd) {
 }
 
 // Follows the tracee until it ends; returns its wait status.
-int TRACE(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide) {
+int trace(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide) {
   int status = 0;
   ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   SyscallStop stop;
@@ -59,13 +59,13 @@ int TRACE(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide)
       continue;
     }
     switch (decide(stop)) {
-      case TraceStep::GO_ON:
+      case TraceStep::kGoOn:
         break;
-      case TraceStep::KILL:
+      case TraceStep::kKill:
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         return status;
-      case TraceStep::LET_GO:
+      case TraceStep::kLetGo:
         ::ptrace(PTRACE_DETACH, pid, nullptr, 0);
         ::waitpid(pid, &status, 0);
         return status;
@@ -75,7 +75,7 @@ int TRACE(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide)
 
 }  // namespace
 
-std::optional<RunResult> RUN_TRACED(const std::vector<std::string>& args, const std::string& cwd,
+std::optional<RunResult> run_traced(const std::vector<std::string>& args, const std::string& cwd,
                                     const std::function<TraceStep(const SyscallStop&)>& decide) {
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
@@ -91,7 +91,7 @@ std::optional<RunResult> RUN_TRACED(const std::vector<std::string>& args, const 
     ::dup2(err[1], 2);
     for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(CANNOT_TRACE);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kCannotTrace);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
@@ -102,16 +102,16 @@ std::optional<RunResult> RUN_TRACED(const std::vector<std::string>& args, const 
   RunResult result;
   if (WIFSTOPPED(status)) {
     // Stopped at the start of the new program.
-    status = TRACE(pid, decide);
-  } else if (EXIT_CODE(status) == CANNOT_TRACE) {
-    DRAIN(out[0]);
-    DRAIN(err[0]);
+    status = trace(pid, decide);
+  } else if (exit_code_of(status) == kCannotTrace) {
+    drain(out[0]);
+    drain(err[0]);
     return std::nullopt;
   }
   // Messages are short, so the pipes never fill while the program is held.
-  result.out = DRAIN(out[0]);
-  result.err = DRAIN(err[0]);
-  result.exit_code = EXIT_CODE(status);
+  result.out = drain(out[0]);
+  result.err = drain(err[0]);
+  result.exit_code = exit_code_of(status);
   return result;
 }
 

@@ -25,14 +25,14 @@ struct SyscallStop {
 };
 
 enum class TraceStep {
-  GO_ON,   // stop again at the next entry or exit
-  LET_GO,  // stop tracing; the program runs on by itself
-  KILL,    // end the program with SIGKILL right here
+  kGoOn,   // stop again at the next entry or exit
+  kLetGo,  // stop tracing; the program runs on by itself
+  kKill,   // end the program with SIGKILL right here
 };
 
 // Runs the built zeblo in cwd under ptrace and asks `decide` at every system call entry and
 // exit. Gives nothing when this machine does not allow tracing.
-std::optional<RunResult> RUN_TRACED(const std::vector<std::string>& args, const std::string& cwd,
+std::optional<RunResult> run_traced(const std::vector<std::string>& args, const std::string& cwd,
                                     const std::function<TraceStep(const SyscallStop&)>& decide);
 
 }  // namespace zeblo::test

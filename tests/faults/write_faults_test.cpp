@@ -17,11 +17,11 @@
 namespace zeblo {
 namespace {
 
-constexpr const char* LISTING = "CBBS0589.NAM";
-constexpr std::array<const char*, 3> FON = {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"};
-constexpr int BATCH_LISTING = 450;  // three files, the last one partial
+constexpr const char* kListing = "CBBS0589.NAM";
+constexpr std::array<const char*, 3> kFon = {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"};
+constexpr int kBatchListing = 450;  // three files, the last one partial
 
-std::set<std::string> ENTRIES(const std::string& dir) {
+std::set<std::string> entries_of(const std::string& dir) {
   std::set<std::string> names;
   if (DIR* d = ::opendir(dir.c_str())) {
     while (const dirent* e = ::readdir(d)) {
@@ -34,22 +34,22 @@ std::set<std::string> ENTRIES(const std::string& dir) {
 }
 
 // What a clean run writes for this listing; an empty string for a file it does not write.
-std::array<std::string, 3> FILES_OF(const std::string& listing,
+std::array<std::string, 3> files_of(const std::string& listing,
                                     const std::vector<std::string>& rate = {}) {
   test::TempDir dir;
-  test::WRITE_BYTES(dir / LISTING, listing);
-  std::vector<std::string> args{LISTING};
+  test::write_bytes(dir / kListing, listing);
+  std::vector<std::string> args{kListing};
   args.insert(args.end(), rate.begin(), rate.end());
-  EXPECT_EQ(test::RUN_ZEBLO(args, {.cwd = dir.path()}).exit_code, 0);
+  EXPECT_EQ(test::run_zeblo(args, {.cwd = dir.path()}).exit_code, 0);
   std::array<std::string, 3> files;
-  for (std::size_t f = 0; f < FON.size(); ++f) {
-    if (test::EXISTS(dir / FON[f])) files[f] = test::READ_BYTES(dir / FON[f]);
+  for (std::size_t f = 0; f < kFon.size(); ++f) {
+    if (test::path_exists(dir / kFon[f])) files[f] = test::read_bytes(dir / kFon[f]);
   }
   return files;
 }
 
 // Where the file system allows unnamed files, the program's temporary files never show.
-bool UNNAMED_FILES_WORK(const std::string& dir) {
+bool unnamed_files_work(const std::string& dir) {
   int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
   if (fd < 0) return false;
   ::close(fd);
@@ -57,7 +57,7 @@ bool UNNAMED_FILES_WORK(const std::string& dir) {
 }
 
 // A call that puts a finished file under its name.
-bool NAMES_A_FILE(std::uint64_t nr) {
+bool names_a_file(std::uint64_t nr) {
   for (long call : {
 #ifdef SYS_rename
            static_cast<long>(SYS_rename),
@@ -73,7 +73,7 @@ bool NAMES_A_FILE(std::uint64_t nr) {
 }
 
 // An open that creates a file: the first moment the directory can change.
-bool CREATES_A_FILE(const test::SyscallStop& call) {
+bool creates_a_file(const test::SyscallStop& call) {
   std::uint64_t flags = call.nr == SYS_openat ? call.args[2] : 0;
 #ifdef SYS_open
   if (call.nr == SYS_open) flags = call.args[1];
@@ -82,54 +82,54 @@ bool CREATES_A_FILE(const test::SyscallStop& call) {
 }
 
 TEST(WriteFaults, DiskFillsUpInTheSecondFile) {
-  const std::string listing = test::LISTING_OF(BATCH_LISTING);
-  const std::array<std::string, 3> fresh = FILES_OF(listing);
+  const std::string listing = test::listing_of(kBatchListing);
+  const std::array<std::string, 3> fresh = files_of(listing);
   test::TempDir dir;
-  test::WRITE_BYTES(dir / LISTING, listing);
-  test::WRITE_BYTES(dir / FON[1], "KORVANE1.FON of last month");
-  test::WRITE_BYTES(dir / FON[2], "KORVANE2.FON of last month");
+  test::write_bytes(dir / kListing, listing);
+  test::write_bytes(dir / kFon[1], "KORVANE1.FON of last month");
+  test::write_bytes(dir / kFon[2], "KORVANE2.FON of last month");
 
   // Once the first file is in place, the disk holds only 5000 bytes more of any file: 42
   // records, the one at offset 4956 (0x135C) cut short.
   bool limited = false;
   std::optional<test::RunResult> r =
-      test::RUN_TRACED({LISTING}, dir.path(), [&](const test::SyscallStop& call) {
-        if (call.entry || !NAMES_A_FILE(call.nr) || call.result != 0) return test::TraceStep::GO_ON;
+      test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
+        if (call.entry || !names_a_file(call.nr) || call.result != 0) return test::TraceStep::kGoOn;
         rlimit limit{5000, 5000};
         limited = ::prlimit(call.pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
-        return test::TraceStep::LET_GO;
+        return test::TraceStep::kLetGo;
       });
   if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
   ASSERT_TRUE(limited);
   EXPECT_EQ(r->out, "");
   EXPECT_EQ(r->err, "Runtime error 101 at 0001:135C.\n");
   EXPECT_EQ(r->exit_code, 101);
-  EXPECT_EQ(test::READ_BYTES(dir / FON[0]), fresh[0]);
-  EXPECT_EQ(test::READ_BYTES(dir / FON[1]), "KORVANE1.FON of last month");
-  EXPECT_EQ(test::READ_BYTES(dir / FON[2]), "KORVANE2.FON of last month");
+  EXPECT_EQ(test::read_bytes(dir / kFon[0]), fresh[0]);
+  EXPECT_EQ(test::read_bytes(dir / kFon[1]), "KORVANE1.FON of last month");
+  EXPECT_EQ(test::read_bytes(dir / kFon[2]), "KORVANE2.FON of last month");
   // The cut temporary file is gone.
-  EXPECT_EQ(ENTRIES(dir.path()), (std::set<std::string>{LISTING, FON[0], FON[1], FON[2]}));
+  EXPECT_EQ(entries_of(dir.path()), (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
 }
 
 TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
-  const std::string listing = test::LISTING_OF(BATCH_LISTING);
-  const std::array<std::string, 3> fresh = FILES_OF(listing);
+  const std::string listing = test::listing_of(kBatchListing);
+  const std::array<std::string, 3> fresh = files_of(listing);
   // Last month's files are whole directories too, so a mix of old and new records shows.
-  const std::array<std::string, 3> old = FILES_OF(test::LISTING_OF(600), {"2400"});
+  const std::array<std::string, 3> old = files_of(test::listing_of(600), {"2400"});
 
   // A survey run finds the calls from the first file creation on: the kill points are every
   // one of them except most of the 600 record writes, of which every 20th is kept.
   std::vector<test::SyscallStop> calls;
   test::TempDir survey;
-  test::WRITE_BYTES(survey / LISTING, listing);
-  if (!test::RUN_TRACED({LISTING}, survey.path(), [&](const test::SyscallStop& call) {
+  test::write_bytes(survey / kListing, listing);
+  if (!test::run_traced({kListing}, survey.path(), [&](const test::SyscallStop& call) {
         if (call.entry) calls.push_back(call);
-        return test::TraceStep::GO_ON;
+        return test::TraceStep::kGoOn;
       })) {
     GTEST_SKIP() << "this machine does not allow tracing a process";
   }
   std::size_t first = 0;
-  while (first < calls.size() && !CREATES_A_FILE(calls[first])) ++first;
+  while (first < calls.size() && !creates_a_file(calls[first])) ++first;
   ASSERT_LT(first, calls.size());
   std::vector<std::size_t> points;
   std::size_t writes = 0;
@@ -140,30 +140,30 @@ TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
   }
   ASSERT_GT(points.size(), 40u);
 
-  const bool unnamed = UNNAMED_FILES_WORK(survey.path());
+  const bool unnamed = unnamed_files_work(survey.path());
   for (bool with_old : {false, true}) {
     SCOPED_TRACE(with_old ? "old files in place" : "no old files");
     int left_behind = 0;
     for (std::size_t k : points) {
       test::TempDir dir;
-      test::WRITE_BYTES(dir / LISTING, listing);
-      for (std::size_t f = 0; with_old && f < FON.size(); ++f)
-        test::WRITE_BYTES(dir / FON[f], old[f]);
-      ASSERT_TRUE(test::RUN_TRACED({LISTING}, dir.path(), [&](const test::SyscallStop& call) {
-        return call.entry && call.index == k ? test::TraceStep::KILL : test::TraceStep::GO_ON;
+      test::write_bytes(dir / kListing, listing);
+      for (std::size_t f = 0; with_old && f < kFon.size(); ++f)
+        test::write_bytes(dir / kFon[f], old[f]);
+      ASSERT_TRUE(test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
+        return call.entry && call.index == k ? test::TraceStep::kKill : test::TraceStep::kGoOn;
       }));
-      std::set<std::string> left = ENTRIES(dir.path());
-      for (std::size_t f = 0; f < FON.size(); ++f) {
-        left.erase(FON[f]);
-        if (!test::EXISTS(dir / FON[f])) {
-          ASSERT_FALSE(with_old) << FON[f] << " gone, killed at call " << k;
+      std::set<std::string> left = entries_of(dir.path());
+      for (std::size_t f = 0; f < kFon.size(); ++f) {
+        left.erase(kFon[f]);
+        if (!test::path_exists(dir / kFon[f])) {
+          ASSERT_FALSE(with_old) << kFon[f] << " gone, killed at call " << k;
           continue;
         }
-        std::string bytes = test::READ_BYTES(dir / FON[f]);
+        std::string bytes = test::read_bytes(dir / kFon[f]);
         ASSERT_TRUE(bytes == fresh[f] || (with_old && bytes == old[f]))
-            << FON[f] << " is cut or mixed (" << bytes.size() << " bytes), killed at call " << k;
+            << kFon[f] << " is cut or mixed (" << bytes.size() << " bytes), killed at call " << k;
       }
-      left.erase(LISTING);
+      left.erase(kListing);
       if (!left.empty()) ++left_behind;
     }
     // Replacing a file takes a name for the new one first: killed between naming it and the

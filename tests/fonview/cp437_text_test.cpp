@@ -32,7 +32,7 @@ TEST(Cp437Text, ShowsEachByteInTheTargetSet) {
   for (const Case& c : cases) {
     Cp437Text charset(c.charset);
     ASSERT_TRUE(charset.converts()) << c.charset;
-    ShownText shown = charset.SHOW(c.cp437);
+    ShownText shown = charset.show(c.cp437);
     EXPECT_EQ(shown.text, c.text) << c.charset << " " << c.cp437;
     EXPECT_EQ(shown.width, c.width) << c.charset << " " << c.cp437;
   }
@@ -41,7 +41,7 @@ TEST(Cp437Text, ShowsEachByteInTheTargetSet) {
 TEST(Cp437Text, WithoutAConversionKeepsAsciiAndMarksTheRest) {
   Cp437Text charset("NO-SUCH-CHARSET");
   EXPECT_FALSE(charset.converts());
-  ShownText shown = charset.SHOW("Caf\x82\x01");
+  ShownText shown = charset.show("Caf\x82\x01");
   EXPECT_EQ(shown.text, "Caf?^A");
   EXPECT_EQ(shown.width, 6u);
 }

@@ -9,21 +9,21 @@
 namespace zeblo {
 namespace {
 
-std::string RECORD_BYTES(std::string_view name) {
+std::string record_bytes(std::string_view name) {
   DIAL_DIRECTORY_RECORD record = QREC;
   record.NAME.assign(name);
-  RecordBytes bytes = ENCODE_RECORD(record);
+  RecordBytes bytes = encode_record(record);
   return std::string(bytes.begin(), bytes.end());
 }
 
 // n records named "E1", "E2", ...
-std::string RECORDS(int n) {
+std::string records(int n) {
   std::string bytes;
   for (int i = 1; i <= n; ++i) {
     // Appending, not "E" + ..., which GCC 12 misreads as an overlapping copy.
     std::string name(1, 'E');
     name += std::to_string(i);
-    bytes += RECORD_BYTES(name);
+    bytes += record_bytes(name);
   }
   return bytes;
 }
@@ -42,32 +42,33 @@ TEST(FonFile, ChecksWholeRecordsAndStringLengths) {
     const char* problem;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0, FonStatus::READ, 0, ""},
-      {200, 0, 0, 0, 0, FonStatus::READ, 200, ""},
+      {0, 0, 0, 0, 0, FonStatus::kRead, 0, ""},
+      {200, 0, 0, 0, 0, FonStatus::kRead, 200, ""},
       // Lengths at their capacity are sound.
-      {2, 0, 2, 0, 27, FonStatus::READ, 2, ""},
-      {2, 0, 2, 87, 14, FonStatus::READ, 2, ""},
-      {3, -1, 0, 0, 0, FonStatus::DAMAGED, 0,
+      {2, 0, 2, 0, 27, FonStatus::kRead, 2, ""},
+      {2, 0, 2, 87, 14, FonStatus::kRead, 2, ""},
+      {3, -1, 0, 0, 0, FonStatus::kDamaged, 0,
        "record 3 is cut short: 353 bytes are not whole records of 118 bytes"},
-      {2, +1, 0, 0, 0, FonStatus::DAMAGED, 0,
+      {2, +1, 0, 0, 0, FonStatus::kDamaged, 0,
        "record 3 is cut short: 237 bytes are not whole records of 118 bytes"},
       // Each string field at its offset, one past its capacity.
-      {3, 0, 2, 0, 28, FonStatus::DAMAGED, 0,
+      {3, 0, 2, 0, 28, FonStatus::kDamaged, 0,
        "record 2: name length 28 is beyond its 27 characters"},
-      {3, 0, 3, 30, 20, FonStatus::DAMAGED, 0,
+      {3, 0, 3, 30, 20, FonStatus::kDamaged, 0,
        "record 3: number length 20 is beyond its 19 characters"},
-      {1, 0, 1, 57, 13, FonStatus::DAMAGED, 0,
+      {1, 0, 1, 57, 13, FonStatus::kDamaged, 0,
        "record 1: script length 13 is beyond its 12 characters"},
-      {1, 0, 1, 70, 9, FonStatus::DAMAGED, 0, "record 1: date length 9 is beyond its 8 characters"},
-      {200, 0, 200, 87, 255, FonStatus::DAMAGED, 0,
+      {1, 0, 1, 70, 9, FonStatus::kDamaged, 0,
+       "record 1: date length 9 is beyond its 8 characters"},
+      {200, 0, 200, 87, 255, FonStatus::kDamaged, 0,
        "record 200: password length 255 is beyond its 14 characters"},
   };
   for (const Case& c : cases) {
-    std::string bytes = RECORDS(c.records);
+    std::string bytes = records(c.records);
     if (c.size_change > 0) bytes += 'x';
     if (c.size_change < 0) bytes.pop_back();
-    if (c.slot > 0) bytes.at((c.slot - 1) * RECORD_SIZE + c.offset) = static_cast<char>(c.value);
-    FonFile file = PARSE_FON_BYTES(bytes);
+    if (c.slot > 0) bytes.at((c.slot - 1) * kRecordSize + c.offset) = static_cast<char>(c.value);
+    FonFile file = parse_fon_bytes(bytes);
     std::string what = std::to_string(bytes.size()) + " bytes, slot " + std::to_string(c.slot);
     EXPECT_EQ(file.status, c.status) << what;
     EXPECT_EQ(file.records.size(), c.decoded) << what;
@@ -76,7 +77,7 @@ TEST(FonFile, ChecksWholeRecordsAndStringLengths) {
 }
 
 TEST(FonFile, DecodesTheRecordsInSlotOrder) {
-  FonFile file = PARSE_FON_BYTES(RECORDS(3));
+  FonFile file = parse_fon_bytes(records(3));
   ASSERT_EQ(file.records.size(), 3u);
   EXPECT_EQ(file.records[0].NAME.view(), "E1");
   EXPECT_EQ(file.records[2].NAME.view(), "E3");
@@ -85,7 +86,7 @@ TEST(FonFile, DecodesTheRecordsInSlotOrder) {
 
 TEST(FonFile, ReportsWhyAFileCannotBeRead) {
   test::TempDir dir;
-  test::WRITE_BYTES(dir / "GOOD.FON", RECORDS(2));
+  test::write_bytes(dir / "GOOD.FON", records(2));
   std::filesystem::create_directory(dir / "DIR.FON");
   struct Case {
     std::string path;
@@ -93,12 +94,12 @@ TEST(FonFile, ReportsWhyAFileCannotBeRead) {
     std::string problem;
   };
   const Case cases[] = {
-      {dir / "GOOD.FON", FonStatus::READ, ""},
-      {dir / "MISSING.FON", FonStatus::CANNOT_READ, "No such file or directory"},
-      {dir / "DIR.FON", FonStatus::CANNOT_READ, "Is a directory"},
+      {dir / "GOOD.FON", FonStatus::kRead, ""},
+      {dir / "MISSING.FON", FonStatus::kCannotRead, "No such file or directory"},
+      {dir / "DIR.FON", FonStatus::kCannotRead, "Is a directory"},
   };
   for (const Case& c : cases) {
-    FonFile file = READ_FON_FILE(c.path);
+    FonFile file = read_fon_file(c.path);
     EXPECT_EQ(file.status, c.status) << c.path;
     EXPECT_EQ(file.problem, c.problem) << c.path;
   }

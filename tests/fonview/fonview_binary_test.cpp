@@ -18,12 +18,12 @@ using test::TempDir;
 
 // Runs fonview in dir under a UTF-8 locale, its output caught in files so neither stream can
 // block the other.
-RunResult RUN_FONVIEW(const std::string& dir, std::vector<std::string> args) {
+RunResult run_fonview_binary(const std::string& dir, std::vector<std::string> args) {
   TempDir capture;
   std::string out = capture / "out";
   std::string err = capture / "err";
   RunResult result;
-  result.exit_code = test::RUN_IN_CHILD([&] {
+  result.exit_code = test::run_in_child([&] {
     int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int null_fd = ::open("/dev/null", O_RDONLY);
@@ -39,8 +39,8 @@ RunResult RUN_FONVIEW(const std::string& dir, std::vector<std::string> args) {
     ::execv(program.c_str(), argv.data());
     return 127;
   });
-  result.out = test::READ_BYTES(out);
-  result.err = test::READ_BYTES(err);
+  result.out = test::read_bytes(out);
+  result.err = test::read_bytes(err);
   return result;
 }
 
@@ -48,16 +48,16 @@ RunResult RUN_FONVIEW(const std::string& dir, std::vector<std::string> args) {
 class FonviewRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::WRITE_BYTES(dir / "CBBS0589.NAM", test::LISTING_OF(203));
+    test::write_bytes(dir / "CBBS0589.NAM", test::listing_of(203));
     test::RunOptions options;
     options.cwd = dir.path();
-    ASSERT_EQ(test::RUN_ZEBLO({"CBBS0589.NAM", "2400"}, options).exit_code, 0);
+    ASSERT_EQ(test::run_zeblo({"CBBS0589.NAM", "2400"}, options).exit_code, 0);
   }
   TempDir dir;
 };
 
 TEST_F(FonviewRun, ShowsWhatZebloWrote) {
-  RunResult run = RUN_FONVIEW(dir.path(), {"KORVANE1.FON"});
+  RunResult run = run_fonview_binary(dir.path(), {"KORVANE1.FON"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out,
             "KORVANE1.FON\n"
@@ -70,7 +70,8 @@ TEST_F(FonviewRun, ShowsWhatZebloWrote) {
 }
 
 TEST_F(FonviewRun, CsvOfAllSlotsHasOneHeaderAndARowPerSlot) {
-  RunResult run = RUN_FONVIEW(dir.path(), {"--csv", "KORVANE0.FON", "--all", "KORVANE1.FON"});
+  RunResult run =
+      run_fonview_binary(dir.path(), {"--csv", "KORVANE0.FON", "--all", "KORVANE1.FON"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 400);
   EXPECT_TRUE(
@@ -80,13 +81,13 @@ TEST_F(FonviewRun, CsvOfAllSlotsHasOneHeaderAndARowPerSlot) {
 }
 
 TEST_F(FonviewRun, BadFilesAreReportedAndTheOthersStillShown) {
-  std::string good = test::READ_BYTES(dir / "KORVANE1.FON");
-  test::WRITE_BYTES(dir / "SHORT.FON", good.substr(0, good.size() - 1));
+  std::string good = test::read_bytes(dir / "KORVANE1.FON");
+  test::write_bytes(dir / "SHORT.FON", good.substr(0, good.size() - 1));
   std::string long_name = good;
-  long_name[5 * RECORD_SIZE] = 30;
-  test::WRITE_BYTES(dir / "LONGNAME.FON", long_name);
+  long_name[5 * kRecordSize] = 30;
+  test::write_bytes(dir / "LONGNAME.FON", long_name);
   RunResult run =
-      RUN_FONVIEW(dir.path(), {"MISSING.FON", "SHORT.FON", "KORVANE1.FON", "LONGNAME.FON"});
+      run_fonview_binary(dir.path(), {"MISSING.FON", "SHORT.FON", "KORVANE1.FON", "LONGNAME.FON"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err,
             "fonview: MISSING.FON: No such file or directory\n"
@@ -117,7 +118,7 @@ TEST(Fonview, CommandLine) {
       {{"--", "--all"}, 1, "", "fonview: --all: No such file or directory\n"},
   };
   for (const Case& c : cases) {
-    RunResult run = RUN_FONVIEW(dir.path(), c.args);
+    RunResult run = run_fonview_binary(dir.path(), c.args);
     std::string what = c.args.empty() ? "(none)" : c.args.front();
     EXPECT_EQ(run.exit_code, c.exit_code) << what;
     EXPECT_TRUE(run.out.starts_with(c.out_starts)) << what << ": " << run.out;
@@ -130,9 +131,9 @@ TEST(Fonview, ShowsCodePage437InTheTerminalsCharacterSet) {
   DIAL_DIRECTORY_RECORD record = QREC;
   record.NAME.assign("\xc9\xcd Caf\x82 \x01");
   record.PHNUMBER.assign("555-0001");
-  RecordBytes bytes = ENCODE_RECORD(record);
-  test::WRITE_BYTES(dir / "K.FON", std::string(bytes.begin(), bytes.end()));
-  RunResult run = RUN_FONVIEW(dir.path(), {"--csv", "K.FON"});
+  RecordBytes bytes = encode_record(record);
+  test::write_bytes(dir / "K.FON", std::string(bytes.begin(), bytes.end()));
+  RunResult run = run_fonview_binary(dir.path(), {"--csv", "K.FON"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out,
             "file,slot,name,number,bps,data_bits,parity,stop_bits\n"

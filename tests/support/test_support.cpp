@@ -44,7 +44,7 @@ ChangeDir::~ChangeDir() {
   std::filesystem::current_path(previous_, ignored);
 }
 
-std::string READ_BYTES(const std::string& path) {
+std::string read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream bytes;
@@ -52,33 +52,33 @@ std::string READ_BYTES(const std::string& path) {
   return bytes.str();
 }
 
-void WRITE_BYTES(const std::string& path, std::string_view bytes) {
+void write_bytes(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-bool EXISTS(const std::string& path) {
+bool path_exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
 
 namespace {
 
-void SET_FILE_SIZE_LIMIT(std::optional<rlim_t> limit) {
+void set_file_size_limit(std::optional<rlim_t> limit) {
   if (!limit) return;
   rlimit rl{*limit, *limit};
   ::setrlimit(RLIMIT_FSIZE, &rl);
 }
 
-int EXIT_CODE(int status) {
+int exit_code_of(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
 }
 
 // Reads both pipes to their ends without letting either fill up.
-void DRAIN(int out_fd, int err_fd, RunResult& result) {
+void drain(int out_fd, int err_fd, RunResult& result) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
@@ -101,7 +101,7 @@ void DRAIN(int out_fd, int err_fd, RunResult& result) {
 
 }  // namespace
 
-RunResult RUN_ZEBLO(const std::vector<std::string>& args, const RunOptions& options) {
+RunResult run_zeblo(const std::vector<std::string>& args, const RunOptions& options) {
   int out[2], err[2], in[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe");
   pid_t pid = ::fork();
@@ -111,7 +111,7 @@ RunResult RUN_ZEBLO(const std::vector<std::string>& args, const RunOptions& opti
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
     if (::chdir(options.cwd.c_str()) != 0) ::_exit(126);
-    SET_FILE_SIZE_LIMIT(options.file_size_limit);
+    set_file_size_limit(options.file_size_limit);
     std::vector<char*> argv;
     std::string program = ZEBLO_BINARY;
     argv.push_back(program.data());
@@ -129,26 +129,26 @@ RunResult RUN_ZEBLO(const std::vector<std::string>& args, const RunOptions& opti
   }
   ::close(in[1]);
   RunResult result;
-  DRAIN(out[0], err[0], result);
+  drain(out[0], err[0], result);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  result.exit_code = EXIT_CODE(status);
+  result.exit_code = exit_code_of(status);
   return result;
 }
 
-int RUN_IN_CHILD(const std::function<int()>& body, std::optional<rlim_t> file_size_limit) {
+int run_in_child(const std::function<int()>& body, std::optional<rlim_t> file_size_limit) {
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
-    SET_FILE_SIZE_LIMIT(file_size_limit);
+    set_file_size_limit(file_size_limit);
     ::_exit(body());
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return EXIT_CODE(status);
+  return exit_code_of(status);
 }
 
-std::string BBS_LINE(std::string_view phone, std::string_view name, char settings, char speed) {
+std::string bbs_line(std::string_view phone, std::string_view name, char settings, char speed) {
   std::string line(60, ' ');
   line.replace(0, std::min<std::size_t>(phone.size(), 12), phone.substr(0, 12));
   line.replace(15, std::min<std::size_t>(name.size(), 32), name.substr(0, 32));
@@ -157,14 +157,14 @@ std::string BBS_LINE(std::string_view phone, std::string_view name, char setting
   return line + " Sysop Name";
 }
 
-std::string LISTING_OF(int n, std::string_view line_end) {
+std::string listing_of(int n, std::string_view line_end) {
   std::string listing = "      Korvane Chicago Area BBS Listing   (test)";
   listing += line_end;
   listing += line_end;
   for (int k = 1; k <= n; ++k) {
     char phone[16];
     std::snprintf(phone, sizeof phone, "312-555-%04d", k % 10000);
-    listing += BBS_LINE(phone, "BOARD " + std::to_string(k));
+    listing += bbs_line(phone, "BOARD " + std::to_string(k));
     listing += line_end;
   }
   listing += '\x1a';

@@ -37,9 +37,9 @@ class ChangeDir {
   std::string previous_;
 };
 
-std::string READ_BYTES(const std::string& path);
-void WRITE_BYTES(const std::string& path, std::string_view bytes);
-bool EXISTS(const std::string& path);
+std::string read_bytes(const std::string& path);
+void write_bytes(const std::string& path, std::string_view bytes);
+bool path_exists(const std::string& path);
 
 struct RunResult {
   int exit_code = -1;  // 128 + signal number when a signal ended it
@@ -54,19 +54,19 @@ struct RunOptions {
 };
 
 // Runs the built zeblo with these parameters and collects what it printed.
-RunResult RUN_ZEBLO(const std::vector<std::string>& args, const RunOptions& options = {});
+RunResult run_zeblo(const std::vector<std::string>& args, const RunOptions& options = {});
 
 // Runs body in a forked child (with an optional file size limit) and returns its exit code,
 // so that limits and crashes stay out of the test process.
-int RUN_IN_CHILD(const std::function<int()>& body, std::optional<rlim_t> file_size_limit = {});
+int run_in_child(const std::function<int()>& body, std::optional<rlim_t> file_size_limit = {});
 
 // One BBS line at the listing's fixed columns: number in 1-12, name in 16-47, the
 // line-settings code in 59 and the speed code in 60.
-std::string BBS_LINE(std::string_view phone, std::string_view name, char settings = '8',
+std::string bbs_line(std::string_view phone, std::string_view name, char settings = '8',
                      char speed = '~');
 
 // A listing of n BBS lines numbered from 1 (board k is named "BOARD k"), with a page header
 // and DOS line ends. Board k has phone 312-555-kkkk.
-std::string LISTING_OF(int n, std::string_view line_end = "\r\n");
+std::string listing_of(int n, std::string_view line_end = "\r\n");
 
 }  // namespace zeblo::test

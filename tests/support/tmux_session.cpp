@@ -15,9 +15,9 @@ namespace zeblo::test {
 
 namespace {
 
-std::atomic<int> SESSIONS{0};
+std::atomic<int> session_count{0};
 
-std::string FILE_TEXT(const std::string& path) {
+std::string file_text(const std::string& path) {
   std::ifstream in(path);
   std::ostringstream text;
   text << in.rdbuf();
@@ -26,7 +26,7 @@ std::string FILE_TEXT(const std::string& path) {
 
 }  // namespace
 
-std::string QUOTED(const std::string& text) {
+std::string shell_word(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
     if (c == '\'') {
@@ -38,26 +38,28 @@ std::string QUOTED(const std::string& text) {
   return out + "'";
 }
 
-TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int columns, int rows) {
+TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int columns,
+                         int rows) {
   // The pid keeps two test processes apart, the count two sessions of one process.
   std::string stem = dir + "/tmux-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(SESSIONS.fetch_add(1));
+                     std::to_string(session_count.fetch_add(1));
   socket_ = stem + ".sock";
   log_ = stem + ".log";
   std::string config = stem + ".conf";
   std::ofstream(config) << "set -g default-terminal tmux-256color\n"
                            "set -g status off\n";
-  TMUX("-f " + QUOTED(config) + " new-session -d -x " + std::to_string(columns) + " -y " +
-       std::to_string(rows) + " -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 " + QUOTED(command));
+  tmux("-f " + shell_word(config) + " new-session -d -x " + std::to_string(columns) + " -y " +
+       std::to_string(rows) + " -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 " + shell_word(command));
 }
 
 TmuxSession::~TmuxSession() {
-  TMUX("kill-server");
+  tmux("kill-server");
 }
 
-std::string TmuxSession::TMUX(const std::string& args) {
+std::string TmuxSession::tmux(const std::string& args) {
   // A tmux of the person running the tests must not be the one we talk to.
-  std::string line = "env -u TMUX tmux -S " + QUOTED(socket_) + " " + args + " 2>>" + QUOTED(log_);
+  std::string line =
+      "env -u TMUX tmux -S " + shell_word(socket_) + " " + args + " 2>>" + shell_word(log_);
   std::FILE* pipe = ::popen(line.c_str(), "r");
   if (pipe == nullptr) throw std::runtime_error("cannot run tmux");
   std::string out;
@@ -67,45 +69,45 @@ std::string TmuxSession::TMUX(const std::string& args) {
   return out;
 }
 
-void TmuxSession::KEYS(const std::string& keys) {
-  TMUX("send-keys " + keys);
+void TmuxSession::send_keys(const std::string& keys) {
+  tmux("send-keys " + keys);
 }
 
-void TmuxSession::RESIZE(int columns, int rows) {
-  TMUX("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+void TmuxSession::resize(int columns, int rows) {
+  tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
-std::string TmuxSession::CAPTURE(bool colours) {
-  return TMUX(std::string("capture-pane -p") + (colours ? " -e" : ""));
+std::string TmuxSession::capture(bool colours) {
+  return tmux(std::string("capture-pane -p") + (colours ? " -e" : ""));
 }
 
-std::string TmuxSession::FORMAT(const std::string& format) {
-  std::string value = TMUX("display-message -p " + QUOTED(format));
+std::string TmuxSession::pane_value(const std::string& format) {
+  std::string value = tmux("display-message -p " + shell_word(format));
   while (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
 }
 
-int TmuxSession::PROGRAM_PID() {
-  std::string shell = FORMAT("#{pane_pid}");
+int TmuxSession::program_pid() {
+  std::string shell = pane_value("#{pane_pid}");
   std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
   int pid = 0;
   children >> pid;
   return pid;
 }
 
-std::string TmuxSession::WAIT_FOR(const std::string& text, bool colours) {
+std::string TmuxSession::wait_for(const std::string& text, bool colours) {
   // Generous, for a loaded machine: a wait that succeeds returns as soon as the text shows.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::string screen;
   for (;;) {
-    screen = CAPTURE(colours);
+    screen = capture(colours);
     if (screen.find(text) != std::string::npos) return screen;
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ADD_FAILURE() << "timed out waiting for \"" << text << "\"\nscreen:\n"
                 << screen << "\ntmux said:\n"
-                << FILE_TEXT(log_);
+                << file_text(log_);
   return screen;
 }
 

@@ -5,7 +5,7 @@
 namespace zeblo::test {
 
 // text as one word for the shell.
-std::string QUOTED(const std::string& text);
+std::string shell_word(const std::string& text);
 
 // A private tmux server with one pane of a fixed size, for driving the real program the way a
 // person at a terminal would. Every session gets a socket of its own, so neither parallel tests
@@ -19,24 +19,24 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   // Key names as tmux knows them: "Enter", "Down", "Escape", "C-c".
-  void KEYS(const std::string& keys);
-  void RESIZE(int columns, int rows);
+  void send_keys(const std::string& keys);
+  void resize(int columns, int rows);
 
   // The pane's text; with colours, including the escape sequences of each cell's colour.
-  std::string CAPTURE(bool colours = false);
+  std::string capture(bool colours = false);
 
   // A tmux format of the pane, such as "#{pane_pid}" or "#{alternate_on}".
-  std::string FORMAT(const std::string& format);
+  std::string pane_value(const std::string& format);
 
   // The process the pane's shell is running now, or 0.
-  int PROGRAM_PID();
+  int program_pid();
 
   // Waits up to thirty seconds for the text to show and returns the last capture. A wait that
   // times out fails the test, showing the screen and what tmux reported.
-  std::string WAIT_FOR(const std::string& text, bool colours = false);
+  std::string wait_for(const std::string& text, bool colours = false);
 
  private:
-  std::string TMUX(const std::string& args);
+  std::string tmux(const std::string& args);
   std::string socket_;
   std::string log_;  // tmux's standard error, for the report of a failed wait
 };

@@ -8,38 +8,38 @@
 namespace zeblo {
 namespace {
 
-using test::ROW;
+using test::screen_row;
 
 class ScreenOps : public ::testing::Test {
  protected:
-  void SetUp() override { SCREEN = {}; }
+  void SetUp() override { the_screen = {}; }
 };
 
 TEST_F(ScreenOps, ClearAndFrames) {
-  CLEARTEXT(70, 2, 200, 3, WHITE, BLUE);  // the right column is cut at 80
-  EXPECT_EQ(SCREEN.AT(80, 3).attr, ATTRIBUTE(WHITE, BLUE));
-  EXPECT_EQ(SCREEN.AT(69, 3).attr, ATTRIBUTE(LIGHTGRAY, BLACK));
+  CLEARTEXT(70, 2, 200, 3, kWhite, kBlue);  // the right column is cut at 80
+  EXPECT_EQ(the_screen.at(80, 3).attr, attribute(kWhite, kBlue));
+  EXPECT_EQ(the_screen.at(69, 3).attr, attribute(kLightGray, kBlack));
 
-  MKWIN(8, 1, 60, 3, CYAN, BLUE, DOUBLE_FRAME);
+  MKWIN(8, 1, 60, 3, kCyan, kBlue, kDoubleFrame);
   EXPECT_EQ(
-      ROW(SCREEN, 1), "       ╔" + [] {
+      screen_row(the_screen, 1), "       ╔" + [] {
         std::string s;
         for (int i = 0; i < 51; ++i) s += "═";
         return s;
       }() + "╗");
-  EXPECT_EQ(SCREEN.AT(8, 2).ch, U'║');
-  EXPECT_EQ(SCREEN.AT(60, 3).ch, U'╝');
-  EXPECT_EQ(SCREEN.AT(8, 1).attr, 19);  // cyan on blue
-  EXPECT_EQ(SCREEN.AT(30, 2).attr, 19);
+  EXPECT_EQ(the_screen.at(8, 2).ch, U'║');
+  EXPECT_EQ(the_screen.at(60, 3).ch, U'╝');
+  EXPECT_EQ(the_screen.at(8, 1).attr, 19);  // cyan on blue
+  EXPECT_EQ(the_screen.at(30, 2).attr, 19);
 
-  MKWIN(1, 5, 3, 7, WHITE, BLACK, SINGLE_FRAME);
-  EXPECT_EQ(ROW(SCREEN, 5), "┌─┐");
-  EXPECT_EQ(ROW(SCREEN, 6), "│ │");
-  EXPECT_EQ(ROW(SCREEN, 7), "└─┘");
+  MKWIN(1, 5, 3, 7, kWhite, kBlack, kSingleFrame);
+  EXPECT_EQ(screen_row(the_screen, 5), "┌─┐");
+  EXPECT_EQ(screen_row(the_screen, 6), "│ │");
+  EXPECT_EQ(screen_row(the_screen, 7), "└─┘");
 
-  CLEARLINE(6, LIGHTGRAY, RED);
-  EXPECT_EQ(ROW(SCREEN, 6), "");
-  EXPECT_EQ(SCREEN.AT(80, 6).attr, ATTRIBUTE(LIGHTGRAY, RED));
+  CLEARLINE(6, kLightGray, kRed);
+  EXPECT_EQ(screen_row(the_screen, 6), "");
+  EXPECT_EQ(the_screen.at(80, 6).attr, attribute(kLightGray, kRed));
 }
 
 TEST_F(ScreenOps, WriteBetweenCentres) {
@@ -54,20 +54,20 @@ TEST_F(ScreenOps, WriteBetweenCentres) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    SCREEN = {};
-    WRITEBETWEEN(c.left, c.right, 3, RED, BLACK, c.text);
-    EXPECT_EQ(ROW(SCREEN, 3),
+    the_screen = {};
+    WRITEBETWEEN(c.left, c.right, 3, kRed, kBlack, c.text);
+    EXPECT_EQ(screen_row(the_screen, 3),
               std::string(static_cast<std::size_t>(c.start - 1), ' ') + std::string(c.text));
-    EXPECT_EQ(SCREEN.AT(c.start, 3).attr, ATTRIBUTE(RED, BLACK));
+    EXPECT_EQ(the_screen.at(c.start, 3).attr, attribute(kRed, kBlack));
   }
 }
 
 TEST_F(ScreenOps, WriteAtCutsAndShowsOutsideTextSafely) {
-  WRITEAT(1, 1, CYAN, BLACK, std::string(100, 'x'));
-  EXPECT_EQ(ROW(SCREEN, 1), std::string(80, 'x'));
-  WRITEAT(75, 2, CYAN, BLACK, "abcdefghij");  // stops at the screen's edge
-  EXPECT_EQ(ROW(SCREEN, 2), std::string(74, ' ') + "abcdef");
-  EXPECT_EQ(ROW(SCREEN, 3), "");
+  WRITEAT(1, 1, kCyan, kBlack, std::string(100, 'x'));
+  EXPECT_EQ(screen_row(the_screen, 1), std::string(80, 'x'));
+  WRITEAT(75, 2, kCyan, kBlack, "abcdefghij");  // stops at the screen's edge
+  EXPECT_EQ(screen_row(the_screen, 2), std::string(74, ' ') + "abcdef");
+  EXPECT_EQ(screen_row(the_screen, 3), "");
 
   struct Case {
     std::string_view text, shown;
@@ -83,18 +83,18 @@ TEST_F(ScreenOps, WriteAtCutsAndShowsOutsideTextSafely) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    SCREEN = {};
-    WRITEAT(1, 4, CYAN, BLACK, c.text);
-    EXPECT_EQ(ROW(SCREEN, 4), c.shown);
-    EXPECT_EQ(SAFE_TEXT(c.text), c.shown);
+    the_screen = {};
+    WRITEAT(1, 4, kCyan, kBlack, c.text);
+    EXPECT_EQ(screen_row(the_screen, 4), c.shown);
+    EXPECT_EQ(safe_text(c.text), c.shown);
   }
 }
 
 TEST_F(ScreenOps, Cursor) {
   OFFCURSOR();
-  EXPECT_FALSE(SCREEN.cursor_visible);
+  EXPECT_FALSE(the_screen.cursor_visible);
   ONCURSOR();
-  EXPECT_TRUE(SCREEN.cursor_visible);
+  EXPECT_TRUE(the_screen.cursor_visible);
 }
 
 }  // namespace

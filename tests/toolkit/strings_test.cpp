@@ -61,7 +61,7 @@ TEST(Strings, ParseNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(PARSE_NUMBER(c.text), c.value);
+    EXPECT_EQ(parse_number(c.text), c.value);
     EXPECT_EQ(STR_TO_LONG(c.text), c.value.value_or(0));
   }
 }
