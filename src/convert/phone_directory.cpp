@@ -36,16 +36,16 @@ constexpr void walk_fields(Record& r, Codec& codec) {
 // The unsigned bytes behind a field's value.
 template <class T>
 struct Raw {
-  using type = std::make_unsigned_t<T>;
+  using Unsigned = std::make_unsigned_t<T>;
 };
 template <>
 struct Raw<bool> {
-  using type = std::uint8_t;
+  using Unsigned = std::uint8_t;
 };
 template <class T>
 requires std::is_enum_v<T>
 struct Raw<T> {
-  using type = std::underlying_type_t<T>;
+  using Unsigned = std::underlying_type_t<T>;
 };
 
 struct SizeCounter {
@@ -79,7 +79,7 @@ struct Encoder {
   }
   template <class T>
   void number(const T& value) {
-    auto raw = static_cast<typename Raw<T>::type>(value);
+    auto raw = static_cast<typename Raw<T>::Unsigned>(value);
     for (std::size_t i = 0; i < sizeof(T); ++i) {
       out[at++] = static_cast<std::uint8_t>(raw >> (8 * i));
     }
@@ -97,7 +97,7 @@ struct Decoder {
   }
   template <class T>
   void number(T& value) {
-    using U = typename Raw<T>::type;
+    using U = typename Raw<T>::Unsigned;
     U raw = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) raw = static_cast<U>(raw | U(in[at++]) << (8 * i));
     if constexpr (std::is_same_v<T, bool>) {
