@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "toolkit/pstring.h"
+#include "base/pstring.h"
 
 namespace zeblo {
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "convert/directory_writer.h"
 #include "convert/entry_conversion.h"
 #include "convert/listing_reader.h"
@@ -15,7 +16,6 @@
 #include "driver/messages.h"
 #include "setup/setup_session.h"
 #include "toolkit/directory_picker.h"
-#include "toolkit/text_screen.h"
 
 namespace zeblo {
 

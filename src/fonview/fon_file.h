@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/phone_directory.h"
+#include "convert/directory_record.h"
 
 namespace zeblo {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/phone_directory.h"
+#include "convert/directory_record.h"
 #include "fonview/cp437_text.h"
 
 namespace zeblo {

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "base/utf8.h"
 #include "toolkit/directory_listing.h"
 #include "toolkit/screen_ops.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/pstring.h"
 #include "toolkit/event.h"
-#include "toolkit/pstring.h"
 
 namespace zeblo {
 

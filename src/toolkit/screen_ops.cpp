@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
 #include "toolkit/text_screen.h"
 
 namespace zeblo {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "convert/phone_directory.h"
+#include "convert/directory_record.h"
 #include "support/test_support.h"
 
 namespace zeblo {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/utf8.h"
 #include "support/scripted_terminal.h"
 #include "toolkit/text_screen.h"
 

@@ -13,7 +13,7 @@ void put(RecordBytes& bytes, std::size_t at, std::initializer_list<std::uint8_t>
   for (std::uint8_t v : values) bytes[at++] = v;
 }
 
-TEST(PhoneDirectory, TemplateBytes) {
+TEST(DirectoryRecord, TemplateBytes) {
   RecordBytes expected = zeros();
   put(expected, 50, {0x00, 0x4B});  // BAUD 19200
   put(expected, 52, {0x08, 0x00});  // LENGTH 8
@@ -23,7 +23,7 @@ TEST(PhoneDirectory, TemplateBytes) {
   EXPECT_EQ(encode_record(QREC), expected);
 }
 
-TEST(PhoneDirectory, EveryFieldAtItsOffset) {
+TEST(DirectoryRecord, EveryFieldAtItsOffset) {
   DIAL_DIRECTORY_RECORD r = QREC;
   r.NAME.assign("Harbor Tavern");
   r.FILLERXXX = 0x0102;
@@ -70,7 +70,7 @@ TEST(PhoneDirectory, EveryFieldAtItsOffset) {
   EXPECT_EQ(encode_record(decode_record(expected)), expected);
 }
 
-TEST(PhoneDirectory, StringKeepsBytesAfterItsLength) {
+TEST(DirectoryRecord, StringKeepsBytesAfterItsLength) {
   PString<8> s;
   s.assign("ABCDEFGHIJ");  // longer than the capacity: first 8 kept
   EXPECT_EQ(s.view(), "ABCDEFGH");
@@ -79,7 +79,7 @@ TEST(PhoneDirectory, StringKeepsBytesAfterItsLength) {
   EXPECT_EQ(std::string_view(s.chars.data(), 8), "xyCDEFGH");
 }
 
-TEST(PhoneDirectory, FileNames) {
+TEST(DirectoryRecord, FileNames) {
   EXPECT_EQ(fon_file_name(0), "KORVANE0.FON");
   EXPECT_EQ(fon_file_name(2), "KORVANE2.FON");
 }
