@@ -5,12 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "base/joined_text.h"
+#include "base/version.h"
+
 namespace zeblo {
 
 // Every text the program prints outside the set-up screen.
 
-inline constexpr std::string_view VERNO = "Version 2.0";
-inline constexpr std::string_view kVersionLine = "ZEBLO Version 2.0";
+inline constexpr std::string_view kZebloWord = "ZEBLO ";
+inline constexpr std::string_view kVersionWord = "Version ";
+inline constexpr auto kVernoChars = joined_text<kVersionWord, kVersion>();
+inline constexpr std::string_view VERNO{kVernoChars.data(), kVernoChars.size()};
+inline constexpr auto kVersionLineChars = joined_text<kZebloWord, VERNO>();
+// "ZEBLO Version 2.0"
+inline constexpr std::string_view kVersionLine{kVersionLineChars.data(), kVersionLineChars.size()};
 
 inline constexpr std::array<std::string_view, 18> kHelpLines = {
     "",

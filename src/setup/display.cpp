@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/joined_text.h"
+#include "base/version.h"
 #include "convert/settings.h"
 #include "toolkit/directory_picker.h"
 #include "toolkit/pick_list.h"
@@ -17,7 +19,9 @@ std::array<std::string, 3> setup_answers;
 
 namespace {
 
-constexpr std::string_view kTitle = "ZEBLO 2.0";
+constexpr std::string_view kZebloWord = "ZEBLO ";
+constexpr auto kTitleChars = joined_text<kZebloWord, kVersion>();
+constexpr std::string_view kTitle{kTitleChars.data(), kTitleChars.size()};
 constexpr std::string_view kAskFile = "Give me a file from the list to convert";
 constexpr std::string_view kAskRate = "Tell me the highest bps rate your modem can handle";
 constexpr std::string_view kAskLocation = "Pick where you are calling from";

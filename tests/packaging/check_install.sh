@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build tree into a fresh prefix and checks that both programs and both man
 # pages land where a user looks for them, and that the installed programs run.
-#   check_install.sh CMAKE BUILD_DIR
+#   check_install.sh CMAKE BUILD_DIR VERSION
 set -eu
 cmake=$1
 build=$2
+version=$3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -19,5 +20,5 @@ for file in share/man/man1/zeblo.1 share/man/man1/fonview.1; do
 done
 [ $status -eq 0 ] || exit $status
 
-"$prefix/bin/zeblo" --version | grep -qx 'ZEBLO Version 2.0' || { echo "zeblo does not run"; exit 1; }
+"$prefix/bin/zeblo" --version | grep -qx "ZEBLO Version $version" || { echo "zeblo does not run"; exit 1; }
 "$prefix/bin/fonview" --help | grep -q '^Usage: fonview' || { echo "fonview does not run"; exit 1; }
