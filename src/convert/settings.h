@@ -15,6 +15,12 @@ extern std::string INFILE;
 inline constexpr std::uint16_t kDefaultMaxbaud = 19200;
 extern std::uint16_t MAXBAUD;
 
+// The rates MAXBAUD may take. There are two tables because the two ways of giving it differ:
+// the command line accepts seven, tried in this order, 14400 last since it was added after
+// the others; the set-up screen's pick list offers the six it was laid out for, lowest first.
+inline constexpr std::uint16_t MAXBAUDA[] = {300, 1200, 2400, 9600, 19200, 38400, 14400};
+inline constexpr std::uint16_t kSetupRates[] = {300, 1200, 2400, 9600, 19200, 38400};
+
 // Where the user calls from. Command-line runs leave kNotChosen, which keeps every area code.
 enum : std::uint8_t {
   kFromChicago = 0,

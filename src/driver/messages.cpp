@@ -1,12 +1,22 @@
 #include "driver/messages.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+
+#include "convert/settings.h"
 
 namespace zeblo {
 
 std::string rate_not_in_table(std::int32_t rate) {
-  return "bps rate " + std::to_string(rate) +
-         " is not one of 300, 1200, 2400, 9600, 14400, 19200, 38400.";
+  std::array<std::uint16_t, std::size(MAXBAUDA)> rates{};
+  std::copy(std::begin(MAXBAUDA), std::end(MAXBAUDA), rates.begin());
+  std::sort(rates.begin(), rates.end());
+  std::string line = "bps rate " + std::to_string(rate) + " is not one of ";
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    line += (i > 0 ? ", " : "") + std::to_string(rates[i]);
+  }
+  return line + ".";
 }
 
 std::string could_not_open(std::uint8_t batch) {

@@ -75,7 +75,7 @@ inline constexpr std::string_view kDirectoryUnreadable =
 inline constexpr std::string_view kTooManyEntries =
     "The listing holds more than 600 BBS entries; only the first 600 were converted.";
 
-// "bps rate N is not one of 300, 1200, 2400, 9600, 14400, 19200, 38400."
+// "bps rate N is not one of 300, 1200, 2400, 9600, 14400, 19200, 38400.": MAXBAUDA in order.
 std::string rate_not_in_table(std::int32_t rate);
 
 // "Could not open KORVANEn.FON"

@@ -30,13 +30,19 @@ constexpr std::string_view kRateLabel = "Your modem can handle  : ";
 constexpr std::string_view kLocationLabel = "You are calling from   : ";
 constexpr std::string_view kMask = "CBBS*.*";
 
-constexpr std::string_view kRateTexts[] = {"300", "1200", "2400", "9600", "19200", "38400"};
 constexpr std::string_view kLocationTexts[] = {"Chicago", "708 Suburbs", "Outer Suburbs"};
 
 template <std::size_t N, std::size_t M>
 std::array<PString<N>, M> choices(const std::string_view (&texts)[M]) {
   std::array<PString<N>, M> list{};
   for (std::size_t i = 0; i < M; ++i) list[i].assign(texts[i]);
+  return list;
+}
+
+// The rate choices as the pick list shows them: "300" to "38400".
+std::array<PString<5>, std::size(kSetupRates)> rate_choices() {
+  std::array<PString<5>, std::size(kSetupRates)> list{};
+  for (std::size_t i = 0; i < list.size(); ++i) list[i].assign(std::to_string(kSetupRates[i]));
   return list;
 }
 
@@ -63,7 +69,7 @@ bool list_aborted() {
 }
 
 DisplayEnd ask() {
-  const auto rates = choices<5>(kRateTexts);
+  const auto rates = rate_choices();
   const auto locations = choices<13>(kLocationTexts);
   set_picker_settings();
   OFFCURSOR();
