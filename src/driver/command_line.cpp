@@ -1,11 +1,11 @@
 #include "driver/command_line.h"
 
 #include <dirent.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <string>
 
+#include "base/wildcard.h"
 #include "convert/settings.h"
 #include "driver/console.h"
 #include "driver/exit_status.h"
@@ -24,17 +24,6 @@ void SHOW_HELP() {
   for (std::string_view line : kHelpLines) say_out(line);
 }
 
-// fnmatch with only "*" and "?" as wildcards, as a directory search has them: brackets and
-// backslashes in a name are plain characters.
-std::string literal_brackets(std::string_view pattern) {
-  std::string escaped;
-  for (char c : pattern) {
-    if (c == '[' || c == ']' || c == '\\') escaped += '\\';
-    escaped += c;
-  }
-  return escaped;
-}
-
 // True when the name is an entry of any kind (a dangling link too), or when its last part
 // holds "*" or "?" and matches an entry of its directory, dot-entries included.
 bool FILE_EXISTS(const std::string& name) {
@@ -46,10 +35,9 @@ bool FILE_EXISTS(const std::string& name) {
   if (base.find_first_of("*?") == std::string::npos) return false;
   DIR* listing = ::opendir(dir.c_str());
   if (listing == nullptr) return false;
-  std::string pattern = literal_brackets(base);
   bool found = false;
   while (const dirent* entry = ::readdir(listing)) {
-    if (::fnmatch(pattern.c_str(), entry->d_name, 0) == 0) {
+    if (wildcard_matches(base, entry->d_name, WildcardRules::kCommandLine)) {
       found = true;
       break;
     }

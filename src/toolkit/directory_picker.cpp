@@ -1,7 +1,5 @@
 #include "toolkit/directory_picker.h"
 
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "base/wildcard.h"
 #include "toolkit/directory_listing.h"
 #include "toolkit/screen_ops.h"
 
@@ -140,16 +139,6 @@ Event wait_for_any_key(const Geometry& g, const std::string& title) {
 
 }  // namespace
 
-bool mask_matches(std::string_view mask, std::string_view name) {
-  std::string pattern(mask);
-  std::string file(name);
-  if (::fnmatch(pattern.c_str(), file.c_str(), FNM_CASEFOLD) == 0) return true;
-  bool any_extension = pattern.size() >= 2 && pattern.ends_with(".*");
-  if (!any_extension || file.find('.') != std::string::npos) return false;
-  pattern.resize(pattern.size() - 2);
-  return ::fnmatch(pattern.c_str(), file.c_str(), FNM_CASEFOLD) == 0;
-}
-
 std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
   directory_event = {};
   std::optional<std::string> directory = active_directory->current_path();
@@ -166,7 +155,8 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
       return {};
     }
     for (DirectoryEntry& e : entries) {
-      if (e.regular && !e.name.starts_with('.') && mask_matches(mask, e.name)) {
+      if (e.regular && !e.name.starts_with('.') &&
+          wildcard_matches(mask, e.name, WildcardRules::kPickerMask)) {
         files.push_back(std::move(e));
       }
     }

@@ -50,9 +50,6 @@ extern Event directory_event;
 // full path, a slash and the name, with status 0; an empty name with any other status.
 std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status);
 
-// Whether a file name matches a picker mask.
-bool mask_matches(std::string_view mask, std::string_view name);
-
 inline constexpr std::string_view kNoFilesFound = "No files found.... press any key";
 
 }  // namespace zeblo

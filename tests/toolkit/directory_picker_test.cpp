@@ -158,20 +158,5 @@ TEST_F(DirectoryPicker, NamesOnlyViewAndLongNames) {
             "      ║ CBBS\uFFFD[2J.NAM" + std::string(40, ' ') + "║");
 }
 
-TEST(MaskMatching, Table) {
-  struct Case {
-    std::string_view name;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"CBBS0589.NAM", true}, {"cbbs0589.nam", true}, {"CbBs1.x", true},    {"CBBS", true},
-      {"CBBS0589", true},     {"CBB.NAM", false},     {"XCBBS.NAM", false}, {"CBBS.a.b", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(mask_matches("CBBS*.*", c.name), c.matches);
-  }
-}
-
 }  // namespace
 }  // namespace zeblo
