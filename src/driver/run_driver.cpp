@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "base/utf8.h"
 #include "convert/directory_writer.h"
 #include "convert/entry_conversion.h"
 #include "convert/listing_reader.h"
@@ -14,16 +13,18 @@
 #include "driver/console.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
+#include "driver/setup_report.h"
 #include "setup/setup_session.h"
-#include "toolkit/directory_picker.h"
 
 namespace zeblo {
 
+namespace {
+
+// Batch counters of the run: full batches of 200, the size of the last partial one, and the
+// full batch being written. Nothing outside the driver reads them.
 std::uint8_t NUMTIMES = 0;
 std::uint8_t LEFTOVER = 0;
 std::uint8_t I = 0;
-
-namespace {
 
 constexpr std::size_t kMaxParameters = 2;
 
@@ -48,25 +49,8 @@ std::optional<int> convert_batch(std::uint8_t batch, bool full, bool& all_writte
 
 // The zero-parameter path: the set-up screen, then the conversion with the picks.
 int run_setup() {
-  switch (run_setup_screen()) {
-    case SetupEnd::kNoTerminal:
-      say(kSetupNeedsTerminal);
-      return kExitUsage;
-    case SetupEnd::kAborted:
-      return abort_exit_code;
-    case SetupEnd::kEscaped:
-      return kExitDone;
-    case SetupEnd::kNoFile:
-      say(picker_status == kDirNoFiles    ? kNoListingHere
-          : picker_status == kDirNoMemory ? kNoMemoryForList
-                                          : kDirectoryUnreadable);
-      return kExitIncomplete;
-    case SetupEnd::kChosen:
-      break;
-  }
-  // The screen is gone once the terminal is given back; the answers stay readable here.
-  for (const std::string& answer : setup_answers) say_out(safe_text(answer));
-  std::fflush(stdout);
+  SetupOutcome outcome = run_setup_screen();
+  if (std::optional<int> stop = report_setup(outcome)) return *stop;
   return convert_listing();
 }
 

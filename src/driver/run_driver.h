@@ -1,14 +1,6 @@
 #pragma once
 
-#include <cstdint>
-
 namespace zeblo {
-
-// Batch counters of the run: full batches of 200, the size of the last partial one, and the
-// full batch being written.
-extern std::uint8_t NUMTIMES;
-extern std::uint8_t LEFTOVER;
-extern std::uint8_t I;
 
 // The whole program: chooses the mode from the parameters, gathers the settings, reads the
 // listing once and writes one directory file per batch. Returns the exit code.

@@ -13,10 +13,6 @@
 
 namespace zeblo {
 
-int abort_exit_code = 0;
-std::int16_t picker_status = 0;
-std::array<std::string, 3> setup_answers;
-
 namespace {
 
 constexpr std::string_view kZebloWord = "ZEBLO ";
@@ -61,14 +57,30 @@ void set_picker_settings() {
   DTTT.ALLOWINPUT = false;
 }
 
-// Ends the set-up when the pick list closed because the run must stop.
-bool list_aborted() {
-  if (L_CHAR.type != EventType::kAbort) return false;
-  abort_exit_code = L_CHAR.exit_code;
+// Records an abort when the event that closed a picker says the run must stop.
+bool aborted_by(const Event& e, SetupOutcome& outcome) {
+  if (e.type != EventType::kAbort) return false;
+  outcome.end = SetupEnd::kAborted;
+  outcome.cause = e.cause;
+  outcome.signal = e.signal;
   return true;
 }
 
-DisplayEnd ask() {
+// Why the directory picker offered no file, as the set-up reports it.
+SetupEnd without_file(std::int16_t status) {
+  switch (status) {
+    case kDirEscaped:
+      return SetupEnd::kEscaped;
+    case kDirNoFiles:
+      return SetupEnd::kNoListing;
+    case kDirNoMemory:
+      return SetupEnd::kNoMemory;
+    default:
+      return SetupEnd::kNoDirectory;
+  }
+}
+
+void ask(SetupOutcome& outcome) {
   const auto rates = rate_choices();
   const auto locations = choices<13>(kLocationTexts);
   set_picker_settings();
@@ -80,48 +92,44 @@ DisplayEnd ask() {
 
   std::int16_t status = 0;
   std::string chosen = DISPLAY_DIRECTORY(kMask, status);
-  picker_status = status;
   if (status != kDirChosen) {
     INFILE.clear();
-    if (status == kDirAborted) {
-      abort_exit_code = directory_event.exit_code;
-      return DisplayEnd::kAborted;
-    }
-    return status == kDirEscaped ? DisplayEnd::kEscaped : DisplayEnd::kNoFile;
+    if (!aborted_by(directory_event, outcome)) outcome.end = without_file(status);
+    return;
   }
   INFILE = chosen;
   CLEARLINE(4, kLightGray, kBlack);
-  setup_answers[0] = std::string(kFileLabel) + INFILE;
-  WRITEAT(1, 4, kCyan, kBlack, setup_answers[0]);
+  std::array<std::string, 3>& answers = outcome.answers;
+  answers[0] = std::string(kFileLabel) + INFILE;
+  WRITEAT(1, 4, kCyan, kBlack, answers[0]);
 
   WRITEAT(1, 5, kRed, kBlack, kAskRate);
   SHOW_LIST(rates);
-  if (list_aborted()) return DisplayEnd::kAborted;
+  if (aborted_by(L_CHAR, outcome)) return;
   CLEARLINE(5, kLightGray, kBlack);
   std::string_view rate = rates[L_PICK - 1].view();
   MAXBAUD = static_cast<std::uint16_t>(STR_TO_LONG(rate));
-  setup_answers[1] = std::string(kRateLabel) + std::string(rate) + "bps";
-  WRITEAT(1, 5, kCyan, kBlack, setup_answers[1]);
+  answers[1] = std::string(kRateLabel) + std::string(rate) + "bps";
+  WRITEAT(1, 5, kCyan, kBlack, answers[1]);
 
   WRITEAT(1, 6, kRed, kBlack, kAskLocation);
   SHOW_LIST(locations);
-  if (list_aborted()) return DisplayEnd::kAborted;
+  if (aborted_by(L_CHAR, outcome)) return;
   CLEARLINE(6, kLightGray, kBlack);
-  setup_answers[2] = std::string(kLocationLabel) + std::string(locations[L_PICK - 1].view());
-  WRITEAT(1, 6, kCyan, kBlack, setup_answers[2]);
+  answers[2] = std::string(kLocationLabel) + std::string(locations[L_PICK - 1].view());
+  WRITEAT(1, 6, kCyan, kBlack, answers[2]);
   CLEARTEXT(1, 7, 80, 24, kLightGray, kBlack);
   SETFROM = static_cast<std::uint8_t>(L_PICK - 1);
-  return DisplayEnd::kChosen;
+  outcome.end = SetupEnd::kChosen;
 }
 
 }  // namespace
 
-DisplayEnd DISPLAY() {
-  abort_exit_code = 0;
-  setup_answers = {};
-  DisplayEnd end = ask();
+SetupOutcome DISPLAY() {
+  SetupOutcome outcome;
+  ask(outcome);
   ONCURSOR();
-  return end;
+  return outcome;
 }
 
 }  // namespace zeblo

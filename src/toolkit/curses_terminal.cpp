@@ -179,7 +179,7 @@ Event key_event(int code, wint_t ch) {
     case L' ':
       return key_press(Key::kSpace);
     default:
-      return {EventType::kKey, Key::kOther, static_cast<char32_t>(ch)};
+      return typed(static_cast<char32_t>(ch));
   }
 }
 
@@ -297,14 +297,14 @@ void CursesTerminal::present(const TextScreen& screen) {
 
 Event CursesTerminal::next_event() {
   for (;;) {
-    if (pending_signal != 0) return {EventType::kAbort, Key::kNone, 0, 0, 0, 128 + pending_signal};
+    if (pending_signal != 0) return aborted(AbortCause::kSignal, pending_signal);
     wint_t ch = 0;
     int code = wget_wch(stdscr, &ch);
     if (code == ERR) {
       // Nothing typed in time, or interrupted; a tty that went away ends the set-up.
       pollfd input{STDIN_FILENO, POLLIN, 0};
       if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        return {EventType::kAbort, Key::kNone, 0, 0, 0, 128 + SIGHUP};
+        return aborted(AbortCause::kHangUp);
       }
       continue;
     }
@@ -318,7 +318,7 @@ Event CursesTerminal::next_event() {
       if (!too_small()) return e;
       show_too_small();
       if (e.type == EventType::kKey && e.key == Key::kEsc) {
-        return {EventType::kAbort, Key::kNone, 0, 0, 0, kExitScreenTooSmall};
+        return aborted(AbortCause::kScreenTooSmall);
       }
       continue;
     }

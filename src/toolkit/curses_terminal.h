@@ -6,7 +6,6 @@ namespace zeblo {
 
 enum class TerminalStart { kStarted, kNotATerminal, kUnknownTerminal };
 
-inline constexpr int kExitScreenTooSmall = 2;
 inline constexpr const char* kTooSmallText =
     "ZEBLO needs a terminal of at least 80 columns and 24 rows.";
 
@@ -21,7 +20,7 @@ class CursesTerminal final : public Terminal {
   ~CursesTerminal() override { stop(); }
 
   // Takes over the terminal: standard input and output must both be one, of a known type.
-  // Ctrl-C, SIGTERM and SIGHUP from now on end the set-up through an ABORT event.
+  // Ctrl-C, SIGTERM and SIGHUP from now on end the set-up through an abort event.
   TerminalStart start();
 
   // Gives the terminal back; safe to call more than once.

@@ -38,7 +38,7 @@ enum DirectoryStatus : std::int16_t {
   kDirEscaped = 1,
   kDirNoMemory = 2,
   kDirNoFiles = 3,
-  kDirAborted = 4,  // the set-up must end; directory_event holds the ABORT event
+  kDirAborted = 4,  // the set-up must end; directory_event holds the abort event
   kDirNoDirectory = 99,
 };
 

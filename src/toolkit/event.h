@@ -30,7 +30,15 @@ enum class EventType {
   kMouseLeft,
   kMouseRight,
   kResize,  // the screen must be presented again
-  kAbort,   // the set-up must end at once (a signal, a screen too small, no more input)
+  kAbort,   // the set-up must end at once; cause says why
+};
+
+// Why the set-up must end at once. The driver turns this into an exit code.
+enum class AbortCause {
+  kNone,
+  kSignal,          // signal holds its number
+  kHangUp,          // the terminal went away (or, in tests, the scripted input ran out)
+  kScreenTooSmall,  // Esc on the message that the terminal is too small
 };
 
 struct Event {
@@ -38,15 +46,22 @@ struct Event {
   Key key = Key::kNone;
   char32_t ch = 0;
   int col = 0, row = 0;  // the mouse's cell, from 1
-  int exit_code = 0;     // with kAbort: the exit code the run ends with
+  AbortCause cause = AbortCause::kNone;
+  int signal = 0;
   bool operator==(const Event&) const = default;
 };
 
 constexpr Event key_press(Key key) {
   return {EventType::kKey, key};
 }
+constexpr Event typed(char32_t ch) {
+  return {EventType::kKey, Key::kOther, ch};
+}
 constexpr Event mouse_at(EventType type, int col, int row) {
   return {type, Key::kNone, 0, col, row};
+}
+constexpr Event aborted(AbortCause cause, int signal = 0) {
+  return {EventType::kAbort, Key::kNone, 0, 0, 0, cause, signal};
 }
 
 // The tty as the pickers need it: show the screen, wait for the next event.

@@ -34,7 +34,7 @@ extern L_DISPLAY LTTT;
 
 // Position (from 1) of the entry highlighted when the last list closed.
 extern std::uint8_t L_PICK;
-// What closed the last list; an ABORT event when the set-up must end.
+// What closed the last list; an abort event when the set-up must end.
 extern Event L_CHAR;
 // Entries marked with the space bar, by position from 1.
 extern std::array<bool, 256> L_PICKS;

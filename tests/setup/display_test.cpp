@@ -46,7 +46,8 @@ class Display : public ::testing::Test {
 TEST_F(Display, EveryStepOfAFullSetUp) {
   ScriptedTerminal terminal(
       {key_press(Key::kEnter), key_press(Key::kEnter), key_press(Key::kEnter)});
-  EXPECT_EQ(DISPLAY(), DisplayEnd::kChosen);
+  SetupOutcome outcome = DISPLAY();
+  EXPECT_EQ(outcome.end, SetupEnd::kChosen);
   EXPECT_EQ(INFILE, "/bbs/CBBS0589.NAM");
   EXPECT_EQ(MAXBAUD, 300);
   EXPECT_EQ(SETFROM, kFromChicago);
@@ -103,7 +104,10 @@ TEST_F(Display, EveryStepOfAFullSetUp) {
     EXPECT_EQ(screen_row(the_screen, row), "") << "row " << row;
     EXPECT_EQ(the_screen.at(50, row).attr, 7) << "row " << row;
   }
-  EXPECT_EQ(setup_answers[1], "Your modem can handle  : 300bps");
+  EXPECT_EQ(outcome.answers,
+            (std::array<std::string, 3>{"I will convert         : /bbs/CBBS0589.NAM",
+                                        "Your modem can handle  : 300bps",
+                                        "You are calling from   : Chicago"}));
 }
 
 TEST_F(Display, PicksGiveTheSettings) {
@@ -143,7 +147,7 @@ TEST_F(Display, PicksGiveTheSettings) {
     reset_settings();
     ScriptedTerminal terminal(
         join({{key_press(Key::kDown), key_press(Key::kEnter)}, c.rate_keys, c.location_keys}));
-    EXPECT_EQ(DISPLAY(), DisplayEnd::kChosen);
+    EXPECT_EQ(DISPLAY().end, SetupEnd::kChosen);
     EXPECT_EQ(INFILE, "/bbs/cbbs0689.typ");
     EXPECT_EQ(MAXBAUD, c.maxbaud);
     EXPECT_EQ(SETFROM, c.setfrom);
@@ -157,29 +161,46 @@ TEST_F(Display, EndingsWithoutAFile) {
     const char* what;
     std::vector<DirectoryEntry> files;
     std::vector<Event> events;
-    DisplayEnd end;
-    int exit_code;
+    SetupEnd end;
+    AbortCause cause;
+    int signal;
   };
   const Case cases[] = {
       {"Esc in the file list",
        {file_entry("CBBS0589.NAM")},
        {key_press(Key::kEsc)},
-       DisplayEnd::kEscaped,
+       SetupEnd::kEscaped,
+       AbortCause::kNone,
        0},
-      {"no listing here", {file_entry("README")}, {key_press(Key::kOther)}, DisplayEnd::kNoFile, 0},
+      {"no listing here",
+       {file_entry("README")},
+       {key_press(Key::kOther)},
+       SetupEnd::kNoListing,
+       AbortCause::kNone,
+       0},
       {"Ctrl-C in the file list",
        {file_entry("CBBS0589.NAM")},
-       {{EventType::kAbort, Key::kNone, 0, 0, 0, 130}},
-       DisplayEnd::kAborted,
-       130},
+       {aborted(AbortCause::kSignal, SIGINT)},
+       SetupEnd::kAborted,
+       AbortCause::kSignal,
+       SIGINT},
+      {"the terminal goes away in the file list",
+       {file_entry("CBBS0589.NAM")},
+       {aborted(AbortCause::kHangUp)},
+       SetupEnd::kAborted,
+       AbortCause::kHangUp,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     reset_settings();
     FixedDirectory here("/bbs", c.files);
     ScriptedTerminal terminal(c.events);
-    EXPECT_EQ(DISPLAY(), c.end);
-    EXPECT_EQ(abort_exit_code, c.exit_code);
+    SetupOutcome outcome = DISPLAY();
+    EXPECT_EQ(outcome.end, c.end);
+    EXPECT_EQ(outcome.cause, c.cause);
+    EXPECT_EQ(outcome.signal, c.signal);
+    EXPECT_EQ(outcome.answers, (std::array<std::string, 3>{}));
     EXPECT_EQ(INFILE, "");
     EXPECT_EQ(MAXBAUD, 19200);
     EXPECT_EQ(SETFROM, kNotChosen);
@@ -191,10 +212,13 @@ TEST_F(Display, EndingsWithoutAFile) {
 }
 
 TEST_F(Display, SignalDuringTheRateQuestion) {
-  ScriptedTerminal terminal(
-      {key_press(Key::kEnter), {EventType::kAbort, Key::kNone, 0, 0, 0, 143}});
-  EXPECT_EQ(DISPLAY(), DisplayEnd::kAborted);
-  EXPECT_EQ(abort_exit_code, 143);
+  ScriptedTerminal terminal({key_press(Key::kEnter), aborted(AbortCause::kSignal, SIGTERM)});
+  SetupOutcome outcome = DISPLAY();
+  EXPECT_EQ(outcome.end, SetupEnd::kAborted);
+  EXPECT_EQ(outcome.cause, AbortCause::kSignal);
+  EXPECT_EQ(outcome.signal, SIGTERM);
+  EXPECT_EQ(outcome.answers[0], "I will convert         : /bbs/CBBS0589.NAM");
+  EXPECT_EQ(outcome.answers[1], "");
   EXPECT_EQ(MAXBAUD, 19200);
   EXPECT_TRUE(the_screen.cursor_visible);
 }
@@ -204,7 +228,7 @@ TEST_F(Display, ALongPathIsKeptWholeAndShownCut) {
   FixedDirectory here(deep, {file_entry("CBBS0589.NAM")});
   ScriptedTerminal terminal(
       {key_press(Key::kEnter), key_press(Key::kEnter), key_press(Key::kEnter)});
-  EXPECT_EQ(DISPLAY(), DisplayEnd::kChosen);
+  EXPECT_EQ(DISPLAY().end, SetupEnd::kChosen);
   EXPECT_EQ(INFILE, deep + "/CBBS0589.NAM");
   EXPECT_EQ(screen_row(the_screen, 4), ("I will convert         : " + INFILE).substr(0, 80));
 }

@@ -11,8 +11,8 @@
 namespace zeblo::test {
 
 // Hands the pickers a fixed list of events and keeps every screen they presented. When the
-// script runs out it answers ABORT with exit code 99, so a test that expects more input fails
-// instead of hanging.
+// script runs out it answers an abort as from a terminal that went away, so a test that
+// expects more input fails instead of hanging.
 class ScriptedTerminal final : public Terminal {
  public:
   explicit ScriptedTerminal(std::vector<Event> events) : events_(events.begin(), events.end()) {
@@ -25,7 +25,7 @@ class ScriptedTerminal final : public Terminal {
 
   void present(const TextScreen& screen) override { presented.push_back(screen); }
   Event next_event() override {
-    if (events_.empty()) return {EventType::kAbort, Key::kNone, 0, 0, 0, 99};
+    if (events_.empty()) return aborted(AbortCause::kHangUp);
     Event e = events_.front();
     events_.pop_front();
     return e;

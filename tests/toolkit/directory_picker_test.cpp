@@ -105,7 +105,7 @@ TEST_F(DirectoryPicker, Endings) {
        "/bbs/CBBS0589.NAM"},
       {"Esc", {key_press(Key::kDown), key_press(Key::kEsc)}, 1, ""},
       {"the right button", {mouse_at(EventType::kMouseRight, 20, 7)}, 1, ""},
-      {"a signal", {{EventType::kAbort, Key::kNone, 0, 0, 0, 143}}, kDirAborted, ""},
+      {"a signal", {aborted(AbortCause::kSignal, SIGTERM)}, kDirAborted, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

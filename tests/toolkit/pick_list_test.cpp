@@ -48,10 +48,7 @@ TEST_F(PickList, KeysAndMouse) {
         key_press(Key::kEnter)},
        1},
       {"other keys do nothing",
-       {key_press(Key::kLeft),
-        {EventType::kKey, Key::kOther, U'x'},
-        key_press(Key::kDown),
-        key_press(Key::kEnter)},
+       {key_press(Key::kLeft), typed(U'x'), key_press(Key::kDown), key_press(Key::kEnter)},
        2},
       {"the mouse moves the highlight",
        {mouse_at(EventType::kMouseMove, 45, 11), key_press(Key::kEnter)},
@@ -99,10 +96,10 @@ TEST_F(PickList, FrameAndEntries) {
 }
 
 TEST_F(PickList, AnAbortEndsTheListAtOnce) {
-  ScriptedTerminal terminal({key_press(Key::kDown), {EventType::kAbort, Key::kNone, 0, 0, 0, 130}});
+  ScriptedTerminal terminal({key_press(Key::kDown), aborted(AbortCause::kSignal, SIGINT)});
   SHOW_LIST(kRates);
   EXPECT_EQ(L_CHAR.type, EventType::kAbort);
-  EXPECT_EQ(L_CHAR.exit_code, 130);
+  EXPECT_EQ(L_CHAR, aborted(AbortCause::kSignal, SIGINT));
 }
 
 TEST_F(PickList, LongListsScroll) {

@@ -1,0 +1,60 @@
+#include "driver/setup_report.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "base/utf8.h"
+#include "driver/console.h"
+#include "driver/exit_status.h"
+#include "driver/messages.h"
+
+namespace zeblo {
+
+namespace {
+
+// A signal ends the run with the status a shell shows for it; so does a terminal that went
+// away, as if by the hang-up signal it would normally send.
+int abort_exit_code(const SetupOutcome& outcome) {
+  switch (outcome.cause) {
+    case AbortCause::kSignal:
+      return kExitSignalBase + outcome.signal;
+    case AbortCause::kHangUp:
+      return kExitSignalBase + SIGHUP;
+    case AbortCause::kScreenTooSmall:
+    case AbortCause::kNone:
+      break;
+  }
+  return kExitUsage;
+}
+
+}  // namespace
+
+std::optional<int> report_setup(const SetupOutcome& outcome) {
+  switch (outcome.end) {
+    case SetupEnd::kChosen:
+      break;
+    case SetupEnd::kEscaped:
+      return kExitDone;
+    case SetupEnd::kNoListing:
+      say(kNoListingHere);
+      return kExitIncomplete;
+    case SetupEnd::kNoMemory:
+      say(kNoMemoryForList);
+      return kExitIncomplete;
+    case SetupEnd::kNoDirectory:
+      say(kDirectoryUnreadable);
+      return kExitIncomplete;
+    case SetupEnd::kNoTerminal:
+      say(kSetupNeedsTerminal);
+      return kExitUsage;
+    case SetupEnd::kAborted:
+      return abort_exit_code(outcome);
+  }
+  // The screen is gone once the terminal is given back; the answers stay readable here. A file
+  // name is outside text, so it is shown only as safe characters.
+  for (const std::string& answer : outcome.answers) say_out(safe_text(answer));
+  std::fflush(stdout);
+  return std::nullopt;
+}
+
+}  // namespace zeblo

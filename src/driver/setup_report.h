@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+
+#include "setup/setup_outcome.h"
+
+namespace zeblo {
+
+// Says how the set-up screen ended, once the terminal is back: the three answer lines on
+// standard output after a complete set-up, else the reason nothing will be converted. Returns
+// the exit code when the run ends here; nothing when the conversion goes on.
+std::optional<int> report_setup(const SetupOutcome& outcome);
+
+}  // namespace zeblo
