@@ -136,51 +136,45 @@ int extended_key(const char* capability) {
   return code > 0 ? code : 0;
 }
 
+// What ncurses' key codes stand for. The keypad's corners count as the keys printed on them.
+constexpr struct {
+  int code;
+  Key key;
+} kFunctionKeys[] = {
+    {KEY_UP, Key::kUp},       {KEY_DOWN, Key::kDown},  {KEY_LEFT, Key::kLeft},
+    {KEY_RIGHT, Key::kRight}, {KEY_HOME, Key::kHome},  {KEY_A1, Key::kHome},
+    {KEY_END, Key::kEnd},     {KEY_C1, Key::kEnd},     {KEY_PPAGE, Key::kPgUp},
+    {KEY_A3, Key::kPgUp},     {KEY_NPAGE, Key::kPgDn}, {KEY_C3, Key::kPgDn},
+    {KEY_ENTER, Key::kEnter},
+};
+
+// Characters with a meaning of their own; every other one is typed text.
+constexpr struct {
+  wint_t ch;
+  Key key;
+} kCharacterKeys[] = {
+    {L'\r', Key::kEnter},
+    {L'\n', Key::kEnter},
+    {27, Key::kEsc},
+    {L' ', Key::kSpace},
+};
+
 Event key_event(int code, wint_t ch) {
   if (code == KEY_CODE_YES) {
     int key = static_cast<int>(ch);
+    if (key == KEY_RESIZE) return {EventType::kResize};
+    // Ctrl-Home and Ctrl-End have no fixed codes: ncurses numbers them from terminfo.
     if (key == curses.ctrl_home && key != 0) return key_press(Key::kCtrlHome);
     if (key == curses.ctrl_end && key != 0) return key_press(Key::kCtrlEnd);
-    switch (key) {
-      case KEY_UP:
-        return key_press(Key::kUp);
-      case KEY_DOWN:
-        return key_press(Key::kDown);
-      case KEY_LEFT:
-        return key_press(Key::kLeft);
-      case KEY_RIGHT:
-        return key_press(Key::kRight);
-      case KEY_HOME:
-      case KEY_A1:
-        return key_press(Key::kHome);
-      case KEY_END:
-      case KEY_C1:
-        return key_press(Key::kEnd);
-      case KEY_PPAGE:
-      case KEY_A3:
-        return key_press(Key::kPgUp);
-      case KEY_NPAGE:
-      case KEY_C3:
-        return key_press(Key::kPgDn);
-      case KEY_ENTER:
-        return key_press(Key::kEnter);
-      case KEY_RESIZE:
-        return {EventType::kResize};
-      default:
-        return key_press(Key::kOther);
+    for (const auto& entry : kFunctionKeys) {
+      if (entry.code == key) return key_press(entry.key);
     }
+    return key_press(Key::kOther);
   }
-  switch (ch) {
-    case L'\r':
-    case L'\n':
-      return key_press(Key::kEnter);
-    case 27:
-      return key_press(Key::kEsc);
-    case L' ':
-      return key_press(Key::kSpace);
-    default:
-      return typed(static_cast<char32_t>(ch));
+  for (const auto& entry : kCharacterKeys) {
+    if (entry.ch == ch) return key_press(entry.key);
   }
+  return typed(static_cast<char32_t>(ch));
 }
 
 // A mouse report as an event; false for reports the pickers do not use (releases, wheels).

@@ -9,6 +9,7 @@
 #include "base/utf8.h"
 #include "base/wildcard.h"
 #include "toolkit/directory_listing.h"
+#include "toolkit/key_bindings.h"
 #include "toolkit/screen_ops.h"
 
 namespace zeblo {
@@ -122,6 +123,53 @@ struct Picker {
   }
 
   void move_to(int index) { highlighted = std::clamp(index, 0, count() - 1); }
+
+  // Carries out what the event means for the list. Returns the status the picker closes with,
+  // or nothing while it stays open.
+  std::optional<std::int16_t> apply(const Event& e) {
+    const int h = highlighted;
+    switch (bound_action(kDirectoryPickerBindings, e)) {
+      case ListAction::kUp:
+        move_to(h - columns());
+        break;
+      case ListAction::kDown:
+        move_to(h + columns());
+        break;
+      case ListAction::kLeft:
+        move_to(h - 1);
+        break;
+      case ListAction::kRight:
+        move_to(h + 1);
+        break;
+      case ListAction::kPageUp:
+        move_to(h - page());
+        break;
+      case ListAction::kPageDown:
+        move_to(h + page());
+        break;
+      case ListAction::kFirst:
+        move_to(0);
+        break;
+      case ListAction::kLast:
+        move_to(count() - 1);
+        break;
+      case ListAction::kPoint:
+        if (int at = entry_at(e); at >= 0) move_to(at);
+        break;
+      case ListAction::kChoose:
+        // A button chooses the file under it, or the highlighted one.
+        if (int at = entry_at(e); e.type != EventType::kKey && at >= 0) move_to(at);
+        return kDirChosen;
+      case ListAction::kLeave:
+        return kDirEscaped;
+      case ListAction::kToggle:
+        if (DTTT.ALLOWTOGGLE) DTTT.SHOWDETAILS = !DTTT.SHOWDETAILS;
+        break;
+      case ListAction::kIgnore:
+        break;
+    }
+    return std::nullopt;
+  }
 };
 
 // Shows the message inside the frame and waits for a key or a button.
@@ -137,6 +185,24 @@ Event wait_for_any_key(const Geometry& g, const std::string& title) {
   }
 }
 
+// The regular, visible files of the directory that match the mask, in the order it yields
+// them. Returns a status other than kDirChosen when there is no such list to show.
+std::int16_t read_matching_files(std::string_view mask, std::vector<DirectoryEntry>& files) {
+  try {
+    std::vector<DirectoryEntry> entries;
+    if (!active_directory->read_entries(entries)) return kDirNoDirectory;
+    for (DirectoryEntry& e : entries) {
+      if (e.regular && !e.name.starts_with('.') &&
+          wildcard_matches(mask, e.name, WildcardRules::kPickerMask)) {
+        files.push_back(std::move(e));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return kDirNoMemory;
+  }
+  return kDirChosen;
+}
+
 }  // namespace
 
 std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
@@ -147,24 +213,11 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
     return {};
   }
   std::vector<DirectoryEntry> files;
-  TextScreen saved;
-  try {
-    std::vector<DirectoryEntry> entries;
-    if (!active_directory->read_entries(entries)) {
-      status = kDirNoDirectory;
-      return {};
-    }
-    for (DirectoryEntry& e : entries) {
-      if (e.regular && !e.name.starts_with('.') &&
-          wildcard_matches(mask, e.name, WildcardRules::kPickerMask)) {
-        files.push_back(std::move(e));
-      }
-    }
-    saved = the_screen;
-  } catch (const std::bad_alloc&) {
-    status = kDirNoMemory;
+  if (std::int16_t problem = read_matching_files(mask, files); problem != kDirChosen) {
+    status = problem;
     return {};
   }
+  const TextScreen saved = the_screen;
 
   std::string separator = directory->ends_with('/') ? "" : "/";
   std::string title = *directory + separator + std::string(mask);
@@ -185,63 +238,12 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
   for (;;) {
     picker.draw();
     Event e = show_and_wait();
-    const int h = picker.highlighted;
-    switch (e.type) {
-      case EventType::kKey:
-        switch (e.key) {
-          case Key::kUp:
-            picker.move_to(h - columns());
-            break;
-          case Key::kDown:
-            picker.move_to(h + columns());
-            break;
-          case Key::kLeft:
-            picker.move_to(h - 1);
-            break;
-          case Key::kRight:
-            picker.move_to(h + 1);
-            break;
-          case Key::kPgUp:
-            picker.move_to(h - picker.page());
-            break;
-          case Key::kPgDn:
-            picker.move_to(h + picker.page());
-            break;
-          case Key::kHome:
-          case Key::kCtrlHome:
-            picker.move_to(0);
-            break;
-          case Key::kEnd:
-          case Key::kCtrlEnd:
-            picker.move_to(picker.count() - 1);
-            break;
-          case Key::kSpace:
-            if (DTTT.ALLOWTOGGLE) DTTT.SHOWDETAILS = !DTTT.SHOWDETAILS;
-            break;
-          case Key::kEnter:
-            return finish(kDirChosen, e,
-                          *directory + separator + files[static_cast<std::size_t>(h)].name);
-          case Key::kEsc:
-            return finish(kDirEscaped, e, {});
-          default:
-            break;
-        }
-        break;
-      case EventType::kMouseMove:
-        if (int at = picker.entry_at(e); at >= 0) picker.move_to(at);
-        break;
-      case EventType::kMouseLeft: {
-        int at = picker.entry_at(e);
-        const DirectoryEntry& file = files[static_cast<std::size_t>(at >= 0 ? at : h)];
-        return finish(kDirChosen, e, *directory + separator + file.name);
-      }
-      case EventType::kMouseRight:
-        return finish(kDirEscaped, e, {});
-      case EventType::kResize:
-        break;
-      case EventType::kAbort:
-        return finish(kDirAborted, e, {});
-    }
+    if (e.type == EventType::kAbort) return finish(kDirAborted, e, {});
+    std::optional<std::int16_t> closed = picker.apply(e);
+    if (!closed) continue;
+    if (*closed != kDirChosen) return finish(*closed, e, {});
+    const DirectoryEntry& file = files[static_cast<std::size_t>(picker.highlighted)];
+    return finish(kDirChosen, e, *directory + separator + file.name);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/key_bindings.h"
 #include "toolkit/screen_ops.h"
 
 namespace zeblo {
@@ -72,6 +73,41 @@ int entry_at(const Geometry& g, const Event& e, int first, int count) {
   return index < count ? index : -1;
 }
 
+// Carries out what the event means for the list; true when the list closes.
+bool apply(const Geometry& g, const Event& e, int entry_count, int first, int& highlighted) {
+  switch (bound_action(kPickListBindings, e)) {
+    case ListAction::kUp:
+      highlighted = highlighted == 0 ? entry_count - 1 : highlighted - 1;
+      return false;
+    case ListAction::kDown:
+      highlighted = highlighted == entry_count - 1 ? 0 : highlighted + 1;
+      return false;
+    case ListAction::kFirst:
+      highlighted = 0;
+      return false;
+    case ListAction::kLast:
+      highlighted = entry_count - 1;
+      return false;
+    case ListAction::kPoint:
+      if (int at = entry_at(g, e, first, entry_count); at >= 0) highlighted = at;
+      return false;
+    case ListAction::kChoose:
+      if (e.type == EventType::kKey) return LTTT.end_on_enter;
+      if (int at = entry_at(g, e, first, entry_count); at >= 0) highlighted = at;
+      return LTTT.end_on_left_button;
+    case ListAction::kLeave:
+      return LTTT.ALLOWESC;
+    case ListAction::kToggle:
+      if (LTTT.select_with_space && LTTT.ALLOWTOGGLE) {
+        bool& mark = L_PICKS[static_cast<std::size_t>(highlighted) + 1];
+        mark = !mark;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_t count) {
@@ -95,59 +131,7 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
     draw(g, entries, first, highlighted);
     Event e = show_and_wait();
     if (LTTT.HOOK != nullptr) LTTT.HOOK(e);
-    bool close = false;
-    switch (e.type) {
-      case EventType::kKey:
-        switch (e.key) {
-          case Key::kUp:
-            highlighted = highlighted == 0 ? entry_count - 1 : highlighted - 1;
-            break;
-          case Key::kDown:
-            highlighted = highlighted == entry_count - 1 ? 0 : highlighted + 1;
-            break;
-          case Key::kHome:
-          case Key::kPgUp:
-          case Key::kCtrlHome:
-            highlighted = 0;
-            break;
-          case Key::kEnd:
-          case Key::kPgDn:
-          case Key::kCtrlEnd:
-            highlighted = entry_count - 1;
-            break;
-          case Key::kEnter:
-            close = LTTT.end_on_enter;
-            break;
-          case Key::kEsc:
-            close = LTTT.ALLOWESC;
-            break;
-          case Key::kSpace:
-            if (LTTT.select_with_space && LTTT.ALLOWTOGGLE) {
-              bool& mark = L_PICKS[static_cast<std::size_t>(highlighted) + 1];
-              mark = !mark;
-            }
-            break;
-          default:
-            break;
-        }
-        break;
-      case EventType::kMouseMove:
-        if (int at = entry_at(g, e, first, entry_count); at >= 0) highlighted = at;
-        break;
-      case EventType::kMouseLeft:
-        if (int at = entry_at(g, e, first, entry_count); at >= 0) highlighted = at;
-        close = LTTT.end_on_left_button;
-        break;
-      case EventType::kMouseRight:
-        close = LTTT.ALLOWESC;
-        break;
-      case EventType::kResize:
-        break;
-      case EventType::kAbort:
-        close = true;
-        break;
-    }
-    if (close) {
+    if (e.type == EventType::kAbort || apply(g, e, entry_count, first, highlighted)) {
       L_CHAR = e;
       L_PICK = static_cast<std::uint8_t>(highlighted + 1);
       draw(g, entries, first, highlighted);

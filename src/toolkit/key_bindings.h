@@ -1,0 +1,75 @@
+#pragma once
+
+#include <span>
+
+#include "toolkit/event.h"
+
+namespace zeblo {
+
+// What an input does in a list. Each list applies the actions in its own way: Up wraps in a
+// pick list and stops at the top of the directory picker, for one.
+enum class ListAction {
+  kIgnore,
+  kUp,      // one row up
+  kDown,    // one row down
+  kLeft,    // one entry back (the directory picker's columns)
+  kRight,   // one entry on
+  kPageUp,  // a page up
+  kPageDown,
+  kFirst,
+  kLast,
+  kPoint,   // the highlight follows the mouse
+  kChoose,  // close with the highlighted entry, or the one under the mouse
+  kLeave,   // close without a choice (a pick list keeps its highlighted entry)
+  kToggle,  // the space bar: mark the entry, or switch the details off and on
+};
+
+// One input and its action: a key (with type kKey), or a mouse event (key left kNone).
+struct KeyBinding {
+  EventType type;
+  Key key;
+  ListAction action;
+};
+
+// The pick list: Up and Down wrap; Home, PgUp and Ctrl-Home go to the first entry.
+inline constexpr KeyBinding kPickListBindings[] = {
+    {EventType::kKey, Key::kUp, ListAction::kUp},
+    {EventType::kKey, Key::kDown, ListAction::kDown},
+    {EventType::kKey, Key::kHome, ListAction::kFirst},
+    {EventType::kKey, Key::kPgUp, ListAction::kFirst},
+    {EventType::kKey, Key::kCtrlHome, ListAction::kFirst},
+    {EventType::kKey, Key::kEnd, ListAction::kLast},
+    {EventType::kKey, Key::kPgDn, ListAction::kLast},
+    {EventType::kKey, Key::kCtrlEnd, ListAction::kLast},
+    {EventType::kKey, Key::kEnter, ListAction::kChoose},
+    {EventType::kKey, Key::kEsc, ListAction::kLeave},
+    {EventType::kKey, Key::kSpace, ListAction::kToggle},
+    {EventType::kMouseMove, Key::kNone, ListAction::kPoint},
+    {EventType::kMouseLeft, Key::kNone, ListAction::kChoose},
+    {EventType::kMouseRight, Key::kNone, ListAction::kLeave},
+};
+
+// The directory picker: rows and columns of files, pages of them, and the ends.
+inline constexpr KeyBinding kDirectoryPickerBindings[] = {
+    {EventType::kKey, Key::kUp, ListAction::kUp},
+    {EventType::kKey, Key::kDown, ListAction::kDown},
+    {EventType::kKey, Key::kLeft, ListAction::kLeft},
+    {EventType::kKey, Key::kRight, ListAction::kRight},
+    {EventType::kKey, Key::kPgUp, ListAction::kPageUp},
+    {EventType::kKey, Key::kPgDn, ListAction::kPageDown},
+    {EventType::kKey, Key::kHome, ListAction::kFirst},
+    {EventType::kKey, Key::kCtrlHome, ListAction::kFirst},
+    {EventType::kKey, Key::kEnd, ListAction::kLast},
+    {EventType::kKey, Key::kCtrlEnd, ListAction::kLast},
+    {EventType::kKey, Key::kEnter, ListAction::kChoose},
+    {EventType::kKey, Key::kEsc, ListAction::kLeave},
+    {EventType::kKey, Key::kSpace, ListAction::kToggle},
+    {EventType::kMouseMove, Key::kNone, ListAction::kPoint},
+    {EventType::kMouseLeft, Key::kNone, ListAction::kChoose},
+    {EventType::kMouseRight, Key::kNone, ListAction::kLeave},
+};
+
+// The action bound to the event; kIgnore for one the list has no use for.
+ListAction bound_action(std::span<const KeyBinding> bindings, const Event& e);
+
+}  // namespace zeblo
