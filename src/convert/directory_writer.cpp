@@ -16,6 +16,9 @@ namespace {
 // An open temporary file that disappears unless it was committed under its final name.
 class TempFile {
  public:
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!name_.empty()) ::unlink(name_.c_str());
@@ -34,10 +37,10 @@ class TempFile {
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) return false;
     name_ = pattern;
+    // mkostemp gives 0600; a directory file is as readable as any the user creates.
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
-    return true;
+    return ::fchmod(fd_, 0666 & ~mask) == 0;
   }
 
   int fd() const { return fd_; }
@@ -113,7 +116,7 @@ WriteResult write_directory_file(const std::string& path) {
   TempFile temp;
   if (!temp.open(dir, base)) return {WriteStatus::kCannotCreate};
   // The new file takes over the permissions of the one it replaces.
-  if (had_file) ::fchmod(temp.fd(), old_mode);
+  if (had_file && ::fchmod(temp.fd(), old_mode) != 0) return failure(errno, 0);
 
   for (std::size_t slot = 0; slot < kDirectorySlots; ++slot) {
     RecordBytes bytes = encode_record(QDIR[slot]);

@@ -28,9 +28,12 @@ std::uint8_t I = 0;
 
 constexpr std::size_t kMaxParameters = 2;
 
+// Whether a batch fills a whole directory file.
+enum class Batch { kFull, kPartial };
+
 // Converts and writes one batch. Returns an exit code when the run must end at once.
-std::optional<int> convert_batch(std::uint8_t batch, bool full, bool& all_written) {
-  KORVANE_TO_QMODEM(batch, LEFTOVER, full);
+std::optional<int> convert_batch(std::uint8_t batch, Batch kind, bool& all_written) {
+  KORVANE_TO_QMODEM(batch, LEFTOVER, kind == Batch::kFull);
   WriteResult result = WRITE_QFONFILE(batch);
   switch (result.status) {
     case WriteStatus::kWritten:
@@ -76,10 +79,11 @@ int convert_listing() {
   LEFTOVER = static_cast<std::uint8_t>(listing.count % kDirectorySlots);
   bool all_written = true;
   for (I = 0; I < NUMTIMES; ++I) {
-    if (std::optional<int> stop = convert_batch(I, true, all_written)) return *stop;
+    if (std::optional<int> stop = convert_batch(I, Batch::kFull, all_written)) return *stop;
   }
   if (LEFTOVER > 0) {
-    if (std::optional<int> stop = convert_batch(NUMTIMES, false, all_written)) return *stop;
+    if (std::optional<int> stop = convert_batch(NUMTIMES, Batch::kPartial, all_written))
+      return *stop;
   }
   if (listing.status == ListingStatus::kTooMany) {
     say(kTooManyEntries);

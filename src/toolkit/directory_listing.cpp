@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 namespace zeblo {
 
@@ -26,9 +27,10 @@ std::optional<std::string> CurrentDirectory::current_path() {
 }
 
 bool CurrentDirectory::read_entries(std::vector<DirectoryEntry>& entries) {
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return false;
-  while (const dirent* d = ::readdir(dir)) {
+  // Closed however the loop ends: running out of memory for the list throws.
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
+  if (!dir) return false;
+  while (const dirent* d = ::readdir(dir.get())) {
     DirectoryEntry entry;
     entry.name = d->d_name;
     struct stat st {};
@@ -42,7 +44,6 @@ bool CurrentDirectory::read_entries(std::vector<DirectoryEntry>& entries) {
     }
     entries.push_back(std::move(entry));
   }
-  ::closedir(dir);
   return true;
 }
 

@@ -39,12 +39,15 @@ Geometry layout() {
   return g;
 }
 
+// Which part of a text too long for its place is kept.
+enum class Keep { kStart, kEnd };
+
 // The text cut to width characters, with a visible mark where it was cut.
-std::string fit(std::string_view text, int width, bool keep_end = false) {
+std::string fit(std::string_view text, int width, Keep keep = Keep::kStart) {
   std::vector<char32_t> chars = display_chars(text);
   auto size = static_cast<int>(chars.size());
   if (size > width) {
-    if (keep_end) {
+    if (keep == Keep::kEnd) {
       chars.erase(chars.begin(), chars.begin() + (size - width + 1));
       chars.insert(chars.begin(), U'…');
     } else {
@@ -88,7 +91,7 @@ struct Picker {
   void draw_box() const {
     CLEARTEXT(g.left, g.top, g.right, g.bottom, DTTT.body_attr & 15, DTTT.body_attr >> 4);
     draw_frame(g.left, g.top, g.right, g.bottom, DTTT.box_attr, DTTT.BOXTYPE);
-    std::string shown = " " + fit(title, g.inner() - 4, true);
+    std::string shown = " " + fit(title, g.inner() - 4, Keep::kEnd);
     while (!shown.empty() && shown.back() == ' ') shown.pop_back();
     WRITEAT(g.left + 2, g.top, DTTT.box_attr & 15, DTTT.box_attr >> 4, shown + " ");
   }

@@ -50,7 +50,7 @@ TEST_F(SetupScreen, ChicagoAt2400) {
   EXPECT_NE(screen.find("ZEBLO 2.0"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Give me a file from the list to convert"), std::string::npos);
   // The title is red: the cell's colour reaches the terminal.
-  std::string coloured = tmux.capture(true);
+  std::string coloured = tmux.capture(TmuxSession::kColours);
   std::size_t title = coloured.find("ZEBLO 2.0");
   ASSERT_NE(title, std::string::npos);
   EXPECT_NE(coloured.substr(title > 24 ? title - 24 : 0, 24).find("31"), std::string::npos)
@@ -132,7 +132,7 @@ TEST_F(SetupScreen, TheMouseMovesAndPicks) {
   tmux.wait_for("Tell me the highest bps rate");
   tmux.send_keys("-l " + shell_word(mouse_report(35, 45, 10)));  // over 9600
   // Its row turns black on cyan.
-  std::string screen = tmux.wait_for("\x1b[30m\x1b[46m 9600", true);
+  std::string screen = tmux.wait_for("\x1b[30m\x1b[46m 9600", TmuxSession::kColours);
   EXPECT_NE(screen.find("\x1b[30m\x1b[46m 9600"), std::string::npos) << screen;
   tmux.send_keys("-l " +
                  shell_word(mouse_report(2, 1, 1) + mouse_report(3, 1, 1)));  // right: as Esc

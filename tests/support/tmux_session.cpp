@@ -77,8 +77,8 @@ void TmuxSession::resize(int columns, int rows) {
   tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
-std::string TmuxSession::capture(bool colours) {
-  return tmux(std::string("capture-pane -p") + (colours ? " -e" : ""));
+std::string TmuxSession::capture(Colours colours) {
+  return tmux(std::string("capture-pane -p") + (colours == kColours ? " -e" : ""));
 }
 
 std::string TmuxSession::pane_value(const std::string& format) {
@@ -95,7 +95,7 @@ int TmuxSession::program_pid() {
   return pid;
 }
 
-std::string TmuxSession::wait_for(const std::string& text, bool colours) {
+std::string TmuxSession::wait_for(const std::string& text, Colours colours) {
   // Generous, for a loaded machine: a wait that succeeds returns as soon as the text shows.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::string screen;

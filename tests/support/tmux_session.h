@@ -22,8 +22,9 @@ class TmuxSession {
   void send_keys(const std::string& keys);
   void resize(int columns, int rows);
 
-  // The pane's text; with colours, including the escape sequences of each cell's colour.
-  std::string capture(bool colours = false);
+  // The pane's text; with kColours, including the escape sequences of each cell's colour.
+  enum Colours { kTextOnly, kColours };
+  std::string capture(Colours colours = kTextOnly);
 
   // A tmux format of the pane, such as "#{pane_pid}" or "#{alternate_on}".
   std::string pane_value(const std::string& format);
@@ -33,7 +34,7 @@ class TmuxSession {
 
   // Waits up to thirty seconds for the text to show and returns the last capture. A wait that
   // times out fails the test, showing the screen and what tmux reported.
-  std::string wait_for(const std::string& text, bool colours = false);
+  std::string wait_for(const std::string& text, Colours colours = kTextOnly);
 
  private:
   std::string tmux(const std::string& args);
