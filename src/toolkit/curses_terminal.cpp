@@ -274,7 +274,6 @@ void CursesTerminal::stop() {
 }
 
 void CursesTerminal::present(const TextScreen& screen) {
-  last_ = &screen;
   if (too_small()) {
     show_too_small();
     return;
@@ -285,6 +284,8 @@ void CursesTerminal::present(const TextScreen& screen) {
     for (int x = 0; x < kScreenColumns; ++x) put_cell(y, x, screen.cells[y][x]);
   }
   curs_set(screen.cursor_visible ? 1 : 0);
+  // Row 7, column 1, under the answers of the final screen: where later lines go when the
+  // screen stays, and where a cursor that cannot be hidden waits meanwhile.
   move(6, 0);
   refresh();
 }

@@ -31,7 +31,6 @@ class CursesTerminal final : public Terminal {
 
  private:
   bool started_ = false;
-  const TextScreen* last_ = nullptr;
 };
 
 }  // namespace zeblo

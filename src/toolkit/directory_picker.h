@@ -8,19 +8,20 @@
 
 namespace zeblo {
 
-// Settings that DISPLAY_DIRECTORY reads.
+// Settings of DISPLAY_DIRECTORY. Callers set some that this picker has no use for; those are
+// kept so such callers need no change, and say why they do nothing.
 struct DIRDISPLAY {
   int TOPX = 0;  // frame's left edge; 0 centres it
   int TOPY = 0;  // frame's top row; 0 puts it on row 5
   std::uint8_t BOXTYPE = 1;
-  bool SHOWDETAILS = true;  // size, date, time and attributes beside each name
-  int COLSWIDE = 5;         // columns of names when the details are off
-  bool ALLOWCD = true;      // kept for callers; this picker never lists directories
-  int ROWS = 0;             // entry rows; 0 gives 8
-  bool SELECTDIR = false;
+  bool SHOWDETAILS = true;        // size, date, time and attributes beside each name
+  int COLSWIDE = 5;               // columns of names when the details are off
+  bool ALLOWCD = true;            // kept for callers: directories are never listed or entered
+  int ROWS = 0;                   // entry rows; 0 gives 8
+  bool SELECTDIR = false;         // kept for callers: no directory is listed, so none is chosen
   bool RESTORESCREEN = true;      // put back what was under the picker when it closes
   bool ALLOWTOGGLE = true;        // the space bar switches the details off and on
-  bool ASC = true;                // entries in the order the directory yields them
+  bool ASC = true;                // kept for callers: the directory's own order is always kept
   bool ALLOWESC = true;           // kept for callers: Esc always closes this picker
   bool ALLOWZOOM = true;          // kept for callers: there is no zoom
   int INITSORT = 0;               // kept for callers: entries are never sorted

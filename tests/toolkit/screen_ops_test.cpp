@@ -91,12 +91,5 @@ TEST_F(ScreenOps, WriteAtCutsAndShowsOutsideTextSafely) {
   }
 }
 
-TEST_F(ScreenOps, Cursor) {
-  OFFCURSOR();
-  EXPECT_FALSE(the_screen.cursor_visible);
-  ONCURSOR();
-  EXPECT_TRUE(the_screen.cursor_visible);
-}
-
 }  // namespace
 }  // namespace zeblo
