@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 namespace zeblo {
 namespace {
 
@@ -14,13 +16,8 @@ void put(RecordBytes& bytes, std::size_t at, std::initializer_list<std::uint8_t>
 }
 
 TEST(DirectoryRecord, TemplateBytes) {
-  RecordBytes expected = zeros();
-  put(expected, 50, {0x00, 0x4B});  // BAUD 19200
-  put(expected, 52, {0x08, 0x00});  // LENGTH 8
-  put(expected, 54, {0x01, 0x00});  // STOP 1
-  put(expected, 85, {0x20});        // PROTOCOL blank
-  put(expected, 86, {0x46});        // DUPLEX 'F'
-  EXPECT_EQ(encode_record(QREC), expected);
+  RecordBytes bytes = encode_record(QREC);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), test::empty_record());
 }
 
 TEST(DirectoryRecord, EveryFieldAtItsOffset) {

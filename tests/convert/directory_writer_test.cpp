@@ -24,13 +24,6 @@ std::string expected_file() {
   return bytes;
 }
 
-std::vector<std::string> entries_of(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class DirectoryWriter : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,7 +42,7 @@ TEST_F(DirectoryWriter, WritesTwoHundredRecords) {
   std::string bytes = test::read_bytes(fon);
   EXPECT_EQ(bytes.size(), 23600u);
   EXPECT_EQ(bytes, expected_file());
-  EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{"KORVANE0.FON"});
+  EXPECT_EQ(test::entries_of(dir.path()), std::set<std::string>{"KORVANE0.FON"});
 }
 
 TEST_F(DirectoryWriter, ReplacesALargerFileAndKeepsItsPermissions) {
@@ -76,7 +69,7 @@ TEST_F(DirectoryWriter, RefusesWhatItMustNotReplace) {
 
   EXPECT_EQ(write_directory_file(dir / "no-such-dir/KORVANE0.FON").status,
             WriteStatus::kCannotCreate);
-  EXPECT_EQ(entries_of(dir.path()), (std::vector<std::string>{"KORVANE0.FON", "KORVANE1.FON"}));
+  EXPECT_EQ(test::entries_of(dir.path()), (std::set<std::string>{"KORVANE0.FON", "KORVANE1.FON"}));
 }
 
 TEST_F(DirectoryWriter, ReplacesALinkInsteadOfWritingThroughIt) {
@@ -103,7 +96,7 @@ TEST_F(DirectoryWriter, FullDiskKeepsTheOldFile) {
       5000);
   EXPECT_EQ(outcome, 0);
   EXPECT_EQ(test::read_bytes(fon), "old bytes");
-  EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{"KORVANE0.FON"});
+  EXPECT_EQ(test::entries_of(dir.path()), std::set<std::string>{"KORVANE0.FON"});
 }
 
 }  // namespace

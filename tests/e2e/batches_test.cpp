@@ -12,22 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The name stored in record `slot` (from 1) of a directory file.
-std::string name_in(const std::string& bytes, int slot) {
-  std::size_t at = static_cast<std::size_t>(slot - 1) * 118;
-  return bytes.substr(at + 1, static_cast<unsigned char>(bytes[at]));
-}
-
-const std::string kEmptyRecord = [] {
-  std::string r(118, '\0');
-  r[51] = 0x4B;
-  r[52] = 0x08;
-  r[54] = 0x01;
-  r[85] = 0x20;
-  r[86] = 0x46;
-  return r;
-}();
-
 TEST(Batches, FilesByNumberOfEntries) {
   const std::string too_many =
       "The listing holds more than 600 BBS entries; only the first 600 were converted.\n";
@@ -61,24 +45,52 @@ TEST(Batches, FilesByNumberOfEntries) {
       if (f + 1 != c.files) continue;
       std::string bytes = test::read_bytes(fon);
       ASSERT_EQ(bytes.size(), 23600u);
-      EXPECT_EQ(name_in(bytes, 1), c.last_file_first_name);
+      EXPECT_EQ(test::slot_of(bytes, 1).name, c.last_file_first_name);
       for (int slot = c.entries_in_last + 1; slot <= 200; ++slot) {
-        ASSERT_EQ(bytes.substr((slot - 1) * 118, 118), kEmptyRecord) << "slot " << slot;
+        ASSERT_EQ(bytes.substr((slot - 1) * 118, 118), test::empty_record()) << "slot " << slot;
       }
     }
   }
 }
 
-TEST(Batches, SameInputGivesTheSameBytes) {
-  test::TempDir a, b;
-  for (const test::TempDir* dir : {&a, &b}) {
-    test::write_bytes(*dir / "CBBS0589.NAM", test::listing_of(457));
-    ASSERT_EQ(test::run_zeblo({"CBBS0589.NAM", "2400"}, {.cwd = dir->path()}).exit_code, 0);
+TEST(Batches, AShorterRunLeavesNothingOfALongerOne) {
+  test::TempDir dir;
+  // First a month of 450 boards with names that fill their field, then one of two boards.
+  std::string long_month;
+  for (int k = 1; k <= 450; ++k) {
+    long_month +=
+        test::bbs_line("312-555-1000", "Board with a long name number " + std::to_string(k)) +
+        "\r\n";
   }
-  // An earlier, longer run leaves bytes behind in memory only, never in the file.
-  for (const char* fon : {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"}) {
-    EXPECT_EQ(test::read_bytes(a / fon), test::read_bytes(b / fon)) << fon;
+  test::write_bytes(dir / "CBBS0489.NAM", long_month);
+  ASSERT_EQ(test::run_zeblo({"CBBS0489.NAM", "2400"}, {.cwd = dir.path()}).exit_code, 0);
+  const std::string later_files =
+      test::read_bytes(dir / "KORVANE1.FON") + test::read_bytes(dir / "KORVANE2.FON");
+  test::write_bytes(dir / "CBBS0589.NAM", test::bbs_line("312-555-0001", "Ab") + "\r\n" +
+                                              test::bbs_line("312-555-0002", "Cd") + "\r\n");
+  ASSERT_EQ(test::run_zeblo({"CBBS0589.NAM", "2400"}, {.cwd = dir.path()}).exit_code, 0);
+
+  std::string bytes = test::read_bytes(dir / "KORVANE0.FON");
+  ASSERT_EQ(bytes.size(), 23600u);
+  // Each new entry is whole, with nothing behind its name and number: the record as a fresh
+  // template holding just these values.
+  for (int slot : {1, 2}) {
+    std::string expected = test::empty_record();
+    std::string name = slot == 1 ? "Ab" : "Cd";
+    std::string phone = "312-555-000" + std::to_string(slot);
+    expected.replace(0, 1 + name.size(), static_cast<char>(name.size()) + name);
+    expected.replace(30, 1 + phone.size(), static_cast<char>(phone.size()) + phone);
+    expected.replace(50, 2, "\x60\x09");  // 2400
+    EXPECT_EQ(bytes.substr(static_cast<std::size_t>(slot - 1) * 118, 118), expected)
+        << "slot " << slot;
   }
+  for (int slot = 3; slot <= 200; ++slot) {
+    ASSERT_EQ(bytes.substr(static_cast<std::size_t>(slot - 1) * 118, 118), test::empty_record())
+        << "slot " << slot;
+  }
+  // The files of the longer month that this one does not write stay as they were.
+  EXPECT_EQ(test::read_bytes(dir / "KORVANE1.FON") + test::read_bytes(dir / "KORVANE2.FON"),
+            later_files);
 }
 
 TEST(Batches, UnixLineEndsConvertLikeDosLineEnds) {
@@ -105,7 +117,7 @@ TEST(Batches, AFileThatCannotBeCreatedDoesNotStopTheRun) {
             "Could not open KORVANE1.FON\nPlease try again soon.\n");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(test::read_bytes(dir / "KORVANE0.FON"), "kept");
-  EXPECT_EQ(name_in(test::read_bytes(dir / "KORVANE2.FON"), 1), "BOARD 401");
+  EXPECT_EQ(test::slot_of(test::read_bytes(dir / "KORVANE2.FON"), 1).name, "BOARD 401");
 }
 
 TEST(Batches, AShorterListingLeavesLaterFilesInPlace) {

@@ -52,12 +52,10 @@ std::string not_in_table(const std::string& n) {
          "Setting to default (9600).\n";
 }
 
-// The BAUD field of the first record, or -1 without a file.
+// The rate of the first record, or -1 without a file.
 int first_baud(const std::string& dir) {
   std::string fon = dir + "/KORVANE0.FON";
-  if (!test::path_exists(fon)) return -1;
-  std::string bytes = test::read_bytes(fon);
-  return static_cast<unsigned char>(bytes[50]) | static_cast<unsigned char>(bytes[51]) << 8;
+  return test::path_exists(fon) ? test::slot_of(test::read_bytes(fon), 1).baud : -1;
 }
 
 TEST(CommandLine, ParametersHelpAndRates) {

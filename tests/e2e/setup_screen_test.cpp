@@ -23,16 +23,6 @@ std::string setup_command(const test::TempDir& dir, const std::string& environme
          "echo \"EXIT:$code SANE:$sane\"; exec sleep 600";
 }
 
-// Phone and rate of record `slot` (from 1) of a directory file.
-std::pair<std::string, int> dialled(const std::string& fon, int slot) {
-  std::string bytes = test::read_bytes(fon);
-  std::size_t at = static_cast<std::size_t>(slot - 1) * 118;
-  std::string phone = bytes.substr(at + 31, static_cast<unsigned char>(bytes[at + 30]));
-  int baud = static_cast<unsigned char>(bytes[at + 50]) | static_cast<unsigned char>(bytes[at + 51])
-                                                              << 8;
-  return {phone, baud};
-}
-
 class SetupScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,7 +34,7 @@ class SetupScreen : public ::testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(SetupScreen, ChicagoAt2400) {
+TEST_F(SetupScreen, TheTitleIsDrawnInColour) {
   TmuxSession tmux(dir.path(), setup_command(dir));
   std::string screen = tmux.wait_for("CBBS0589.NAM");
   EXPECT_NE(screen.find("ZEBLO 2.0"), std::string::npos) << screen;
@@ -55,39 +45,56 @@ TEST_F(SetupScreen, ChicagoAt2400) {
   ASSERT_NE(title, std::string::npos);
   EXPECT_NE(coloured.substr(title > 24 ? title - 24 : 0, 24).find("31"), std::string::npos)
       << coloured.substr(title > 24 ? title - 24 : 0, 40);
-
-  tmux.send_keys("Enter");
-  tmux.wait_for("Tell me the highest bps rate");
-  tmux.send_keys("Down Down Enter");
-  tmux.wait_for("Pick where you are calling from");
-  tmux.send_keys("Enter");
-  screen = tmux.wait_for("EXIT:");
-  EXPECT_NE(screen.find("I will convert         : " + dir.path() + "/CBBS0589.NAM"),
-            std::string::npos)
-      << screen;
-  EXPECT_NE(screen.find("Your modem can handle  : 2400bps"), std::string::npos);
-  EXPECT_NE(screen.find("You are calling from   : Chicago"), std::string::npos);
-  EXPECT_NE(screen.find("EXIT:0 SANE:yes"), std::string::npos) << screen;
-
-  EXPECT_EQ(dialled(dir / "KORVANE0.FON", 1), std::make_pair(std::string("555-0101"), 2400));
-  EXPECT_EQ(dialled(dir / "KORVANE0.FON", 2), std::make_pair(std::string("708-555-0202"), 300));
+  tmux.send_keys("Escape");
+  EXPECT_NE(tmux.wait_for("EXIT:").find("EXIT:0 SANE:yes"), std::string::npos);
 }
 
-TEST_F(SetupScreen, SuburbsAt38400) {
-  TmuxSession tmux(dir.path(), setup_command(dir));
-  tmux.wait_for("CBBS0589.NAM");
-  tmux.send_keys("Enter");
-  tmux.wait_for("Tell me the highest bps rate");
-  tmux.send_keys("End Enter");
-  tmux.wait_for("Pick where you are calling from");
-  tmux.send_keys("Down Enter");
-  std::string screen = tmux.wait_for("EXIT:");
-  EXPECT_NE(screen.find("Your modem can handle  : 38400bps"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("You are calling from   : 708 Suburbs"), std::string::npos);
-  EXPECT_NE(screen.find("EXIT:0 SANE:yes"), std::string::npos) << screen;
-
-  EXPECT_EQ(dialled(dir / "KORVANE0.FON", 1), std::make_pair(std::string("312-555-0101"), 38400));
-  EXPECT_EQ(dialled(dir / "KORVANE0.FON", 2), std::make_pair(std::string("555-0202"), 38400));
+TEST_F(SetupScreen, PicksBecomeTheDirectorysEntries) {
+  struct Case {
+    std::string rate_keys, location_keys;
+    std::string rate_answer, location_answer;
+    test::Slot first, second;  // name, number dialled and rate of the two boards
+  };
+  const Case cases[] = {
+      {"Down Down Enter",
+       "Enter",
+       "2400bps",
+       "Chicago",
+       {"Lakefront Exchange", "555-0101", 2400, 8, 0, 1},
+       {"Prairie Node", "708-555-0202", 300, 7, 1, 1}},
+      {"End Enter",
+       "Down Enter",
+       "38400bps",
+       "708 Suburbs",
+       {"Lakefront Exchange", "312-555-0101", 38400, 8, 0, 1},
+       {"Prairie Node", "555-0202", 38400, 7, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate_answer + " from " + c.location_answer);
+    test::TempDir work;
+    std::filesystem::copy_file(dir / "CBBS0589.NAM", work / "CBBS0589.NAM");
+    TmuxSession tmux(work.path(), setup_command(work));
+    tmux.wait_for("CBBS0589.NAM");
+    tmux.send_keys("Enter");
+    tmux.wait_for("Tell me the highest bps rate");
+    tmux.send_keys(c.rate_keys);
+    tmux.wait_for("Pick where you are calling from");
+    tmux.send_keys(c.location_keys);
+    std::string screen = tmux.wait_for("EXIT:");
+    EXPECT_NE(screen.find("I will convert         : " + work.path() +
+                          "/CBBS0589.NAM\n"
+                          "Your modem can handle  : " +
+                          c.rate_answer +
+                          "\n"
+                          "You are calling from   : " +
+                          c.location_answer),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("EXIT:0 SANE:yes"), std::string::npos) << screen;
+    std::string fon = test::read_bytes(work / "KORVANE0.FON");
+    EXPECT_EQ(test::slot_of(fon, 1), c.first);
+    EXPECT_EQ(test::slot_of(fon, 2), c.second);
+  }
 }
 
 TEST_F(SetupScreen, CtrlCAndSignalsGiveTheTerminalBack) {

@@ -121,12 +121,11 @@ TEST(ListingFaults, NulAndEightBitBytesAreCopiedAsTheyAre) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     const Case& c = cases[i];
-    std::string record = fon.substr(i * 118, 118);
-    EXPECT_EQ(record.substr(1, static_cast<unsigned char>(record[0])), c.name);
-    EXPECT_EQ(record.substr(31, static_cast<unsigned char>(record[30])), c.phone);
-    EXPECT_EQ(static_cast<unsigned char>(record[50]) | static_cast<unsigned char>(record[51]) << 8,
-              c.baud);
-    EXPECT_EQ(record[52], c.data_bits);
+    test::Slot slot = test::slot_of(fon, static_cast<int>(i) + 1);
+    EXPECT_EQ(slot.name, c.name);
+    EXPECT_EQ(slot.phone, c.phone);
+    EXPECT_EQ(slot.baud, c.baud);
+    EXPECT_EQ(slot.data_bits, c.data_bits);
   }
   // The two lines that start with a NUL or an 8-bit byte stored nothing.
   EXPECT_EQ(fon[std::size(cases) * 118], '\0');

@@ -1,6 +1,5 @@
 // Faults while the directory files are written, on the built program: the disk filling up in
 // the middle of a file, and the process killed at many points.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -20,18 +19,6 @@ namespace {
 constexpr const char* kListing = "CBBS0589.NAM";
 constexpr std::array<const char*, 3> kFon = {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"};
 constexpr int kBatchListing = 450;  // three files, the last one partial
-
-std::set<std::string> entries_of(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
 
 // What a clean run writes for this listing; an empty string for a file it does not write.
 std::array<std::string, 3> files_of(const std::string& listing,
@@ -108,7 +95,8 @@ TEST(WriteFaults, DiskFillsUpInTheSecondFile) {
   EXPECT_EQ(test::read_bytes(dir / kFon[1]), "KORVANE1.FON of last month");
   EXPECT_EQ(test::read_bytes(dir / kFon[2]), "KORVANE2.FON of last month");
   // The cut temporary file is gone.
-  EXPECT_EQ(entries_of(dir.path()), (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
+  EXPECT_EQ(test::entries_of(dir.path()),
+            (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
 }
 
 TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
@@ -152,7 +140,7 @@ TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
       ASSERT_TRUE(test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
         return call.entry && call.index == k ? test::TraceStep::kKill : test::TraceStep::kGoOn;
       }));
-      std::set<std::string> left = entries_of(dir.path());
+      std::set<std::string> left = test::entries_of(dir.path());
       for (std::size_t f = 0; f < kFon.size(); ++f) {
         left.erase(kFon[f]);
         if (!test::path_exists(dir / kFon[f])) {

@@ -1,7 +1,4 @@
 // Runs of the built fonview, on files that the built zeblo wrote and on damaged ones.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,32 +13,9 @@ namespace {
 using test::RunResult;
 using test::TempDir;
 
-// Runs fonview in dir under a UTF-8 locale, its output caught in files so neither stream can
-// block the other.
-RunResult run_fonview_binary(const std::string& dir, std::vector<std::string> args) {
-  TempDir capture;
-  std::string out = capture / "out";
-  std::string err = capture / "err";
-  RunResult result;
-  result.exit_code = test::run_in_child([&] {
-    int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int null_fd = ::open("/dev/null", O_RDONLY);
-    if (out_fd < 0 || err_fd < 0 || null_fd < 0 || ::chdir(dir.c_str()) != 0) return 126;
-    ::dup2(null_fd, 0);
-    ::dup2(out_fd, 1);
-    ::dup2(err_fd, 2);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    std::string program = FONVIEW_BINARY;
-    std::vector<char*> argv{program.data()};
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    return 127;
-  });
-  result.out = test::read_bytes(out);
-  result.err = test::read_bytes(err);
-  return result;
+// Runs fonview in dir under a UTF-8 locale.
+RunResult run_fonview_in(const std::string& dir, const std::vector<std::string>& args) {
+  return test::run_fonview(args, {.cwd = dir, .environment = {"LC_ALL=C.UTF-8"}});
 }
 
 // A listing of 203 boards gives a full KORVANE0.FON and three entries in KORVANE1.FON.
@@ -57,7 +31,7 @@ class FonviewRun : public ::testing::Test {
 };
 
 TEST_F(FonviewRun, ShowsWhatZebloWrote) {
-  RunResult run = run_fonview_binary(dir.path(), {"KORVANE1.FON"});
+  RunResult run = run_fonview_in(dir.path(), {"KORVANE1.FON"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out,
             "KORVANE1.FON\n"
@@ -70,8 +44,7 @@ TEST_F(FonviewRun, ShowsWhatZebloWrote) {
 }
 
 TEST_F(FonviewRun, CsvOfAllSlotsHasOneHeaderAndARowPerSlot) {
-  RunResult run =
-      run_fonview_binary(dir.path(), {"--csv", "KORVANE0.FON", "--all", "KORVANE1.FON"});
+  RunResult run = run_fonview_in(dir.path(), {"--csv", "KORVANE0.FON", "--all", "KORVANE1.FON"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 400);
   EXPECT_TRUE(
@@ -87,7 +60,7 @@ TEST_F(FonviewRun, BadFilesAreReportedAndTheOthersStillShown) {
   long_name[5 * kRecordSize] = 30;
   test::write_bytes(dir / "LONGNAME.FON", long_name);
   RunResult run =
-      run_fonview_binary(dir.path(), {"MISSING.FON", "SHORT.FON", "KORVANE1.FON", "LONGNAME.FON"});
+      run_fonview_in(dir.path(), {"MISSING.FON", "SHORT.FON", "KORVANE1.FON", "LONGNAME.FON"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err,
             "fonview: MISSING.FON: No such file or directory\n"
@@ -118,7 +91,7 @@ TEST(Fonview, CommandLine) {
       {{"--", "--all"}, 1, "", "fonview: --all: No such file or directory\n"},
   };
   for (const Case& c : cases) {
-    RunResult run = run_fonview_binary(dir.path(), c.args);
+    RunResult run = run_fonview_in(dir.path(), c.args);
     std::string what = c.args.empty() ? "(none)" : c.args.front();
     EXPECT_EQ(run.exit_code, c.exit_code) << what;
     EXPECT_TRUE(run.out.starts_with(c.out_starts)) << what << ": " << run.out;
@@ -133,7 +106,7 @@ TEST(Fonview, ShowsCodePage437InTheTerminalsCharacterSet) {
   record.PHNUMBER.assign("555-0001");
   RecordBytes bytes = encode_record(record);
   test::write_bytes(dir / "K.FON", std::string(bytes.begin(), bytes.end()));
-  RunResult run = run_fonview_binary(dir.path(), {"--csv", "K.FON"});
+  RunResult run = run_fonview_in(dir.path(), {"--csv", "K.FON"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out,
             "file,slot,name,number,bps,data_bits,parity,stop_bits\n"

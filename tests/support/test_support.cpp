@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -63,18 +64,20 @@ bool path_exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::set<std::string> entries_of(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename());
+  }
+  return names;
+}
+
 namespace {
 
 void set_file_size_limit(std::optional<rlim_t> limit) {
   if (!limit) return;
   rlimit rl{*limit, *limit};
   ::setrlimit(RLIMIT_FSIZE, &rl);
-}
-
-int exit_code_of(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
 }
 
 // Reads both pipes to their ends without letting either fill up.
@@ -101,9 +104,23 @@ void drain(int out_fd, int err_fd, RunResult& result) {
 
 }  // namespace
 
-RunResult run_zeblo(const std::vector<std::string>& args, const RunOptions& options) {
+int exit_code_of(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
+Child spawn(const std::string& program, const std::vector<std::string>& args,
+            const RunOptions& options) {
   int out[2], err[2], in[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe");
+  // Everything the child needs is made before the fork: it only calls what is safe there.
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = options.environment;
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in[0], 0);
@@ -112,12 +129,8 @@ RunResult run_zeblo(const std::vector<std::string>& args, const RunOptions& opti
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
     if (::chdir(options.cwd.c_str()) != 0) ::_exit(126);
     set_file_size_limit(options.file_size_limit);
-    std::vector<char*> argv;
-    std::string program = ZEBLO_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies(args);
-    for (std::string& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    for (std::string& setting : environment) ::putenv(setting.data());
+    if (options.before_exec) options.before_exec();
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
@@ -128,12 +141,50 @@ RunResult run_zeblo(const std::vector<std::string>& args, const RunOptions& opti
     (void)!::write(in[1], options.stdin_bytes.data(), options.stdin_bytes.size());
   }
   ::close(in[1]);
+  return {pid, out[0], err[0]};
+}
+
+RunResult finish(Child& child, std::optional<int> wait_status) {
   RunResult result;
-  drain(out[0], err[0], result);
+  drain(child.out_fd, child.err_fd, result);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  if (wait_status) {
+    status = *wait_status;
+  } else {
+    ::waitpid(child.pid, &status, 0);
+  }
   result.exit_code = exit_code_of(status);
+  child = {};
   return result;
+}
+
+RunResult run_zeblo(const std::vector<std::string>& args, const RunOptions& options) {
+  Child child = spawn(ZEBLO_BINARY, args, options);
+  return finish(child);
+}
+
+RunResult run_fonview(const std::vector<std::string>& args, const RunOptions& options) {
+  Child child = spawn(FONVIEW_BINARY, args, options);
+  return finish(child);
+}
+
+RunResult capture_in_child(const std::function<int()>& body) {
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+    int code = body();
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  Child child{pid, out[0], err[0]};
+  return finish(child);
 }
 
 int run_in_child(const std::function<int()>& body, std::optional<rlim_t> file_size_limit) {
@@ -169,6 +220,46 @@ std::string listing_of(int n, std::string_view line_end) {
   }
   listing += '\x1a';
   return listing;
+}
+
+namespace {
+
+int word_at(const std::string& bytes, std::size_t at) {
+  return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+}
+
+std::string string_at(const std::string& bytes, std::size_t at) {
+  return bytes.substr(at + 1, static_cast<unsigned char>(bytes[at]));
+}
+
+}  // namespace
+
+void PrintTo(const Slot& slot, std::ostream* os) {
+  *os << "{name \"" << slot.name << "\", number \"" << slot.phone << "\", " << slot.baud << " bps, "
+      << slot.data_bits << " data bits, parity " << slot.parity << ", " << slot.stop_bits
+      << " stop bit(s)}";
+}
+
+Slot slot_of(const std::string& file_bytes, int slot) {
+  std::string record = file_bytes.substr(static_cast<std::size_t>(slot - 1) * 118, 118);
+  if (record.size() != 118) throw std::runtime_error("no record " + std::to_string(slot));
+  // Offsets: name 0, number 30, bps 50, data bits 52, stop bits 54, parity 56.
+  return {string_at(record, 0),
+          string_at(record, 30),
+          word_at(record, 50),
+          word_at(record, 52),
+          static_cast<unsigned char>(record[56]),
+          word_at(record, 54)};
+}
+
+std::string empty_record() {
+  std::string record(118, '\0');
+  record[51] = 0x4B;  // bps 19200: 0x4B00
+  record[52] = 0x08;  // 8 data bits
+  record[54] = 0x01;  // 1 stop bit
+  record[85] = 0x20;  // protocol: a blank
+  record[86] = 0x46;  // duplex: 'F'
+  return record;
 }
 
 }  // namespace zeblo::test

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <functional>
+#include <iosfwd>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +44,11 @@ std::string read_bytes(const std::string& path);
 void write_bytes(const std::string& path, std::string_view bytes);
 bool path_exists(const std::string& path);
 
+// The names in a directory, "." and ".." left out.
+std::set<std::string> entries_of(const std::string& dir);
+
+// --- Running the built programs --------------------------------------------------------------
+
 struct RunResult {
   int exit_code = -1;  // 128 + signal number when a signal ended it
   std::string out;
@@ -51,14 +59,42 @@ struct RunOptions {
   std::string cwd = ".";
   std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in bytes for the child
   std::string stdin_bytes;                // fed to standard input, which is otherwise empty
+  std::vector<std::string> environment;   // NAME=value pairs set for the child
+  // Runs in the child just before the program starts, after its streams and directory are
+  // set; may end the child with _exit.
+  std::function<void()> before_exec;
 };
 
-// Runs the built zeblo with these parameters and collects what it printed.
+// A program started with spawn(): its process and the read ends of its two output streams.
+struct Child {
+  pid_t pid = -1;
+  int out_fd = -1;
+  int err_fd = -1;
+};
+
+// Starts program with these parameters. Collect it with finish().
+Child spawn(const std::string& program, const std::vector<std::string>& args,
+            const RunOptions& options = {});
+
+// Reads what the child printed to the end and waits for it, unless its wait status is already
+// known (a traced child).
+RunResult finish(Child& child, std::optional<int> wait_status = {});
+
+// Runs the built zeblo or fonview with these parameters and collects what it printed.
 RunResult run_zeblo(const std::vector<std::string>& args, const RunOptions& options = {});
+RunResult run_fonview(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// The exit code a shell would report for a wait status: 128 + the signal for a killed child.
+int exit_code_of(int wait_status);
 
 // Runs body in a forked child (with an optional file size limit) and returns its exit code,
 // so that limits and crashes stay out of the test process.
 int run_in_child(const std::function<int()>& body, std::optional<rlim_t> file_size_limit = {});
+
+// The same, collecting what body printed on standard output and standard error.
+RunResult capture_in_child(const std::function<int()>& body);
+
+// --- Listings and directory files ------------------------------------------------------------
 
 // One BBS line at the listing's fixed columns: number in 1-12, name in 16-47, the
 // line-settings code in 59 and the speed code in 60.
@@ -68,5 +104,20 @@ std::string bbs_line(std::string_view phone, std::string_view name, char setting
 // A listing of n BBS lines numbered from 1 (board k is named "BOARD k"), with a page header
 // and DOS line ends. Board k has phone 312-555-kkkk.
 std::string listing_of(int n, std::string_view line_end = "\r\n");
+
+// What one record of a directory file holds, read from its bytes at the record's offsets.
+struct Slot {
+  std::string name, phone;
+  int baud = 0, data_bits = 0, parity = 0, stop_bits = 0;
+  bool operator==(const Slot&) const = default;
+};
+
+void PrintTo(const Slot& slot, std::ostream* os);
+
+// Record `slot` (from 1) of a directory file's bytes.
+Slot slot_of(const std::string& file_bytes, int slot);
+
+// The bytes of a record nothing was written into: the template of every slot.
+std::string empty_record();
 
 }  // namespace zeblo::test

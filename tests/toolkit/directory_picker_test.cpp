@@ -134,6 +134,17 @@ TEST_F(DirectoryPicker, NoFilesFound) {
   EXPECT_TRUE(the_screen == before);
 }
 
+TEST_F(DirectoryPicker, HiddenFilesAreLeftOutEvenWhenTheyMatch) {
+  // "*" takes a leading dot, so only the picker's own rule keeps a hidden file out.
+  FixedDirectory dir("/bbs", {file_entry(".CBBS0189.NAM"), file_entry("CBBS0589.NAM")});
+  ScriptedTerminal terminal({key_press(Key::kDown), key_press(Key::kEnter)});
+  std::int16_t status = -1;
+  EXPECT_EQ(DISPLAY_DIRECTORY("*.NAM", status), "/bbs/CBBS0589.NAM");
+  EXPECT_EQ(status, kDirChosen);
+  EXPECT_EQ(screen_row(terminal.presented.at(0), 7),
+            "      ║" + std::string(53, ' ') + "║");  // one file listed
+}
+
 TEST_F(DirectoryPicker, NoDirectory) {
   FixedDirectory dir(std::nullopt, listing());
   ScriptedTerminal terminal({});

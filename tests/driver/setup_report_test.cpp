@@ -1,0 +1,68 @@
+#include "driver/setup_report.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "support/test_support.h"
+
+namespace zeblo {
+namespace {
+
+SetupOutcome ended(SetupEnd end, AbortCause cause = AbortCause::kNone, int signal = 0) {
+  SetupOutcome outcome;
+  outcome.end = end;
+  outcome.cause = cause;
+  outcome.signal = signal;
+  return outcome;
+}
+
+TEST(SetupReport, EachEndingHasItsMessageAndExitCode) {
+  // -1: the run goes on to the conversion.
+  struct Case {
+    const char* what;
+    SetupOutcome outcome;
+    std::string out, err;
+    int exit_code;
+  };
+  SetupOutcome chosen = ended(SetupEnd::kChosen);
+  chosen.answers = {"I will convert         : /bbs/CBBS0589.NAM",
+                    "Your modem can handle  : 2400bps", "You are calling from   : Chicago"};
+  // A file name is outside text: escapes and bytes that are no UTF-8 never reach the terminal.
+  SetupOutcome hostile = chosen;
+  hostile.answers[0] = "I will convert         : /bbs/CBBS\x1b[2J\x9b\xff.NAM";
+  const Case cases[] = {
+      {"chosen", chosen,
+       "I will convert         : /bbs/CBBS0589.NAM\nYour modem can handle  : 2400bps\n"
+       "You are calling from   : Chicago\n",
+       "", -1},
+      {"a hostile file name", hostile,
+       "I will convert         : /bbs/CBBS\uFFFD[2J\uFFFD\uFFFD.NAM\nYour modem can handle  : "
+       "2400bps\nYou are calling from   : Chicago\n",
+       "", -1},
+      {"Esc", ended(SetupEnd::kEscaped), "", "", 0},
+      {"no listing", ended(SetupEnd::kNoListing), "",
+       "No file here matches CBBS*.*; nothing was converted.\n", 1},
+      {"no memory", ended(SetupEnd::kNoMemory), "",
+       "Not enough memory to list the files; nothing was converted.\n", 1},
+      {"no directory", ended(SetupEnd::kNoDirectory), "",
+       "The current directory cannot be read; nothing was converted.\n", 1},
+      {"no terminal", ended(SetupEnd::kNoTerminal), "",
+       "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.\n", 2},
+      {"Ctrl-C", ended(SetupEnd::kAborted, AbortCause::kSignal, SIGINT), "", "", 130},
+      {"SIGTERM", ended(SetupEnd::kAborted, AbortCause::kSignal, SIGTERM), "", "", 143},
+      {"the terminal went away", ended(SetupEnd::kAborted, AbortCause::kHangUp), "", "", 129},
+      {"Esc on a small screen", ended(SetupEnd::kAborted, AbortCause::kScreenTooSmall), "", "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::RunResult r =
+        test::capture_in_child([&] { return report_setup(c.outcome).value_or(-1) & 255; });
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.exit_code, c.exit_code & 255);
+  }
+}
+
+}  // namespace
+}  // namespace zeblo
