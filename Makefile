@@ -1,5 +1,6 @@
 # Thin front end over CMake: `make`, `make demo`, `make test`, `make test-repeat`, `make bench`,
-# `make install`, and the hardening targets `make asan`, `make fuzz` and `make check-static`.
+# `make install`, `make test-clang`, and the hardening targets `make asan`, `make fuzz` and
+# `make check-static`.
 MAKEFLAGS += --no-print-directory
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -8,7 +9,7 @@ SAMPLE  ?= $(CURDIR)/examples/CBBS0589.NAM
 PREFIX  ?= /usr/local
 CMAKE   := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEBLO_WERROR=$(WERROR)
 
-.PHONY: all demo test test-repeat bench bench-large install asan fuzz check-static clean
+.PHONY: all demo test test-repeat test-clang bench bench-large install asan fuzz check-static clean
 
 all:
 	@tools/deps.sh check build
@@ -38,6 +39,15 @@ test-repeat:
 	@cmake --build $(BUILD) -j $(JOBS)
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-fail:$(REPEAT) -R '$(TESTS)'
 
+# The suite built with clang too, in its own build tree: two compilers find more than one.
+CLANG_BUILD ?= build-clang
+test-clang:
+	@tools/deps.sh check clang
+	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+	  -DZEBLO_WERROR=$(WERROR) -DZEBLO_TESTS=ON >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+	@ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
+
 bench:
 	@tools/deps.sh check bench
 	@$(CMAKE) -DZEBLO_BENCH=ON >/dev/null
@@ -65,10 +75,11 @@ asan:
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# clang-format and clang-tidy over src/ (tidy reads the build tree's compile_commands.json).
+# clang-format and clang-tidy over src/, tests/ and bench/ (tidy reads the build tree's
+# compile_commands.json).
 check-static:
 	@tools/deps.sh check static
-	@$(CMAKE) >/dev/null
+	@$(CMAKE) -DZEBLO_TESTS=ON -DZEBLO_BENCH=ON >/dev/null
 	@JOBS=$(JOBS) tools/check_static.sh $(BUILD)
 
 # The libFuzzer targets, built with clang (and both sanitizers), each run for FUZZ_SECONDS.
@@ -83,4 +94,4 @@ fuzz:
 	@tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD)

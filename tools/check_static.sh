@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails on a formatting difference (.clang-format) or a clang-tidy warning (.clang-tidy) in the
-# program's sources.
+# program's sources, its tests and its benchmarks.
 #   tools/check_static.sh [BUILD_DIR]   uses BUILD_DIR/compile_commands.json (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,13 +12,15 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 2
 fi
 
-mapfile -t sources < <(find src fuzz -name '*.cpp' -o -name '*.h' | sort)
-mapfile -t units < <(find src -name '*.cpp' | sort)
+mapfile -t sources < <(find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
+# The fuzz targets build only with clang's libFuzzer, in a tree of their own; tidy reads the
+# others from this build's compile database.
+mapfile -t units < <(find src tests -name '*.cpp' | sort)
 
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 
-echo "clang-tidy: ${#units[@]} files (headers of src/ through them)"
+echo "clang-tidy: ${#units[@]} files (their headers through them)"
 tidy_one() {
   local out
   # The build may be configured for GCC, whose warning options clang does not all know.

@@ -2,7 +2,7 @@
 # Names the Debian packages that a build step needs and this machine lacks.
 #   tools/deps.sh list STEP    prints the missing packages, one a line
 #   tools/deps.sh check STEP   the same as a message; fails when any is missing
-# STEP is build, test, bench, fuzz, static or ci (ci includes all of them).
+# STEP is build, test, clang, bench, fuzz, static or ci (ci includes all of them).
 set -u
 
 mode=${1:-list}
@@ -39,20 +39,26 @@ check_fuzz() {
   have_cmd clang++ || need clang
   have_file /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a || need libclang-rt-14-dev
 }
+check_clang() {
+  check_test
+  have_cmd clang++ || need clang
+}
 check_static() {
-  check_build
+  check_test
+  have_file /usr/include/benchmark/benchmark.h || need libbenchmark-dev
   have_cmd clang-tidy || need clang-tidy
   have_cmd clang-format || need clang-format
 }
 check_ci() {
   check_test
+  check_clang
   have_file /usr/include/benchmark/benchmark.h || need libbenchmark-dev
   check_fuzz
   check_static
 }
 
 case "$step" in
-  build | test | bench | fuzz | static | ci) "check_$step" ;;
+  build | test | clang | bench | fuzz | static | ci) "check_$step" ;;
   *) echo "tools/deps.sh: unknown step '$step'" >&2; exit 2 ;;
 esac
 

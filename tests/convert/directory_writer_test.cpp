@@ -40,7 +40,7 @@ TEST_F(DirectoryWriter, WritesTwoHundredRecords) {
   test::ChangeDir here(dir.path());
   EXPECT_EQ(WRITE_QFONFILE(0).status, WriteStatus::kWritten);
   std::string bytes = test::read_bytes(fon);
-  EXPECT_EQ(bytes.size(), 23600u);
+  EXPECT_EQ(bytes.size(), 23600U);
   EXPECT_EQ(bytes, expected_file());
   EXPECT_EQ(test::entries_of(dir.path()), std::set<std::string>{"KORVANE0.FON"});
 }
@@ -52,7 +52,7 @@ TEST_F(DirectoryWriter, ReplacesALargerFileAndKeepsItsPermissions) {
   EXPECT_EQ(test::read_bytes(fon), expected_file());
   struct stat st {};
   ::stat(fon.c_str(), &st);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_mode & 07777, 0640U);
 }
 
 TEST_F(DirectoryWriter, RefusesWhatItMustNotReplace) {

@@ -98,7 +98,7 @@ TEST(ListingReader, UnixLineEndsReadLikeDos) {
   std::string dos = test::listing_of(250, "\r\n");
   std::string unix_ends = test::listing_of(250, "\n");
   std::vector<Entry> from_dos = scan(dos, 4096);
-  EXPECT_EQ(from_dos.size(), 250u);
+  EXPECT_EQ(from_dos.size(), 250U);
   EXPECT_EQ(scan(unix_ends, 4096), from_dos);
 }
 
@@ -130,7 +130,7 @@ TEST(ListingReader, ReadsTheNamedFile) {
   EXPECT_EQ(result.status, ListingStatus::kTooMany);
   EXPECT_EQ(result.count, 600);
 
-  for (std::string name : {dir / "MISSING.NAM", dir.path(), std::string()}) {
+  for (const std::string& name : {dir / "MISSING.NAM", dir.path(), std::string()}) {
     SCOPED_TRACE(name);
     INFILE = name;
     EXPECT_EQ(GET_KORVANE_RECORDS().status, ListingStatus::kCannotOpen);

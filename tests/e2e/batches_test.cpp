@@ -44,10 +44,11 @@ TEST(Batches, FilesByNumberOfEntries) {
       ASSERT_EQ(test::path_exists(fon), f < c.files) << fon;
       if (f + 1 != c.files) continue;
       std::string bytes = test::read_bytes(fon);
-      ASSERT_EQ(bytes.size(), 23600u);
+      ASSERT_EQ(bytes.size(), 23600U);
       EXPECT_EQ(test::slot_of(bytes, 1).name, c.last_file_first_name);
       for (int slot = c.entries_in_last + 1; slot <= 200; ++slot) {
-        ASSERT_EQ(bytes.substr((slot - 1) * 118, 118), test::empty_record()) << "slot " << slot;
+        ASSERT_EQ(bytes.substr(static_cast<std::size_t>(slot - 1) * 118, 118), test::empty_record())
+            << "slot " << slot;
       }
     }
   }
@@ -71,7 +72,7 @@ TEST(Batches, AShorterRunLeavesNothingOfALongerOne) {
   ASSERT_EQ(test::run_zeblo({"CBBS0589.NAM", "2400"}, {.cwd = dir.path()}).exit_code, 0);
 
   std::string bytes = test::read_bytes(dir / "KORVANE0.FON");
-  ASSERT_EQ(bytes.size(), 23600u);
+  ASSERT_EQ(bytes.size(), 23600U);
   // Each new entry is whole, with nothing behind its name and number: the record as a fresh
   // template holding just these values.
   for (int slot : {1, 2}) {
@@ -94,7 +95,8 @@ TEST(Batches, AShorterRunLeavesNothingOfALongerOne) {
 }
 
 TEST(Batches, UnixLineEndsConvertLikeDosLineEnds) {
-  test::TempDir dos, unix_ends;
+  test::TempDir dos;
+  test::TempDir unix_ends;
   test::write_bytes(dos / "CBBS0589.NAM", test::listing_of(250, "\r\n"));
   test::write_bytes(unix_ends / "CBBS0589.NAM", test::listing_of(250, "\n"));
   for (const test::TempDir* dir : {&dos, &unix_ends}) {

@@ -136,7 +136,8 @@ TEST(CommandLine, ParametersHelpAndRates) {
 }
 
 TEST(CommandLine, ListingGivenByPath) {
-  test::TempDir listings, work;
+  test::TempDir listings;
+  test::TempDir work;
   test::write_bytes(listings / "cbbs0589.typ", test::listing_of(3));
   test::RunResult r = test::run_zeblo({listings / "cbbs0589.typ", "2400"}, {.cwd = work.path()});
   EXPECT_EQ(r.exit_code, 0);

@@ -1,5 +1,5 @@
 // The built program's set-up screen in a real terminal (tmux at 80 x 25).
-#include <signal.h>
+#include <csignal>
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,8 @@ constexpr const char* kListing = "CBBS0589.NAM";
 
 TEST(ListingFaults, AFifoIsReadToItsEnd) {
   const std::string listing = test::listing_of(450);
-  test::TempDir plain, piped;
+  test::TempDir plain;
+  test::TempDir piped;
   test::write_bytes(plain / kListing, listing);
   ASSERT_EQ(test::run_zeblo({kListing}, {.cwd = plain.path()}).exit_code, 0);
 
@@ -93,7 +94,7 @@ TEST(ListingFaults, NulAndEightBitBytesAreCopiedAsTheyAre) {
   // Columns 13-15 and 48-58 and everything past column 80 are never read; fill them with
   // the bytes a broken file might hold.
   const std::string junk = "\0\xff\x80"s;
-  auto line_of = [&](std::string phone, std::string name, std::string codes) {
+  auto line_of = [&](const std::string& phone, const std::string& name, const std::string& codes) {
     std::string line = phone + junk + name + std::string(32 - name.size(), ' ') +
                        std::string(11, '\0') + codes + std::string(20, '\xe9');
     return line + "\0\0\xfe\x1b[0m"s;
@@ -117,7 +118,7 @@ TEST(ListingFaults, NulAndEightBitBytesAreCopiedAsTheyAre) {
   test::RunResult r = test::run_zeblo({kListing, "2400"}, {.cwd = dir.path()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::string fon = test::read_bytes(dir / "KORVANE0.FON");
-  ASSERT_EQ(fon.size(), 23600u);
+  ASSERT_EQ(fon.size(), 23600U);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     const Case& c = cases[i];

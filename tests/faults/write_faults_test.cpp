@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -45,18 +46,16 @@ bool unnamed_files_work(const std::string& dir) {
 
 // A call that puts a finished file under its name.
 bool names_a_file(std::uint64_t nr) {
-  for (long call : {
+  const long calls[] = {
 #ifdef SYS_rename
-           static_cast<long>(SYS_rename),
+      SYS_rename,
 #endif
 #ifdef SYS_link
-           static_cast<long>(SYS_link),
+      SYS_link,
 #endif
-           static_cast<long>(SYS_renameat), static_cast<long>(SYS_renameat2),
-           static_cast<long>(SYS_linkat)}) {
-    if (nr == static_cast<std::uint64_t>(call)) return true;
-  }
-  return false;
+      SYS_renameat, SYS_renameat2, SYS_linkat};
+  return std::ranges::any_of(calls,
+                             [&](long call) { return nr == static_cast<std::uint64_t>(call); });
 }
 
 // An open that creates a file: the first moment the directory can change.
@@ -126,7 +125,7 @@ TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
                         calls[k - 1].nr == SYS_write && calls[k + 1].nr == SYS_write;
     if (!record_write || writes++ % 20 == 0) points.push_back(k);
   }
-  ASSERT_GT(points.size(), 40u);
+  ASSERT_GT(points.size(), 40U);
 
   const bool unnamed = unnamed_files_work(survey.path());
   for (bool with_old : {false, true}) {

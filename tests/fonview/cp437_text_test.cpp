@@ -43,7 +43,7 @@ TEST(Cp437Text, WithoutAConversionKeepsAsciiAndMarksTheRest) {
   EXPECT_FALSE(charset.converts());
   ShownText shown = charset.show("Caf\x82\x01");
   EXPECT_EQ(shown.text, "Caf?^A");
-  EXPECT_EQ(shown.width, 6u);
+  EXPECT_EQ(shown.width, 6U);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ std::string record_bytes(std::string_view name) {
   DIAL_DIRECTORY_RECORD record = QREC;
   record.NAME.assign(name);
   RecordBytes bytes = encode_record(record);
-  return std::string(bytes.begin(), bytes.end());
+  return {bytes.begin(), bytes.end()};
 }
 
 // n records named "E1", "E2", ...
@@ -78,7 +78,7 @@ TEST(FonFile, ChecksWholeRecordsAndStringLengths) {
 
 TEST(FonFile, DecodesTheRecordsInSlotOrder) {
   FonFile file = parse_fon_bytes(records(3));
-  ASSERT_EQ(file.records.size(), 3u);
+  ASSERT_EQ(file.records.size(), 3U);
   EXPECT_EQ(file.records[0].NAME.view(), "E1");
   EXPECT_EQ(file.records[2].NAME.view(), "E3");
   EXPECT_EQ(file.records[2].BAUD, 19200);

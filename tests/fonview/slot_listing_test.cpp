@@ -69,8 +69,8 @@ TEST(SlotListing, CsvField) {
       {"Plain Board", "Plain Board"},
       {" spaced ", " spaced "},
       {"a,b", "\"a,b\""},
-      {"The \"Pit\"", "\"The \"\"Pit\"\"\""},
-      {"\"", "\"\"\"\""},
+      {R"(The "Pit")", R"("The ""Pit""")"},
+      {R"(")", R"("""")"},
       {"two\nlines", "\"two\nlines\""},
   };
   for (const Case& c : cases) EXPECT_EQ(csv_field(c.text), c.field) << c.text;

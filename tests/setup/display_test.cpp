@@ -22,7 +22,8 @@ std::string repeat(std::string_view s, int n) {
 }
 
 std::vector<Event> times(int n, Key key) {
-  return std::vector<Event>(n, key_press(key));
+  std::vector<Event> events(n, key_press(key));
+  return events;
 }
 
 std::vector<Event> join(std::initializer_list<std::vector<Event>> parts) {
@@ -51,7 +52,7 @@ TEST_F(Display, EveryStepOfAFullSetUp) {
   EXPECT_EQ(INFILE, "/bbs/CBBS0589.NAM");
   EXPECT_EQ(MAXBAUD, 300);
   EXPECT_EQ(SETFROM, kFromChicago);
-  ASSERT_EQ(terminal.presented.size(), 3u);
+  ASSERT_EQ(terminal.presented.size(), 3U);
 
   // While the directory picker is open.
   const TextScreen& asking_file = terminal.presented[0];

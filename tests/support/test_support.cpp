@@ -112,12 +112,15 @@ int exit_code_of(int wait_status) {
 
 Child spawn(const std::string& program, const std::vector<std::string>& args,
             const RunOptions& options) {
-  int out[2], err[2], in[2];
+  int out[2];
+  int err[2];
+  int in[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe");
   // Everything the child needs is made before the fork: it only calls what is safe there.
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::vector<std::string> environment = options.environment;
@@ -169,7 +172,8 @@ RunResult run_fonview(const std::vector<std::string>& args, const RunOptions& op
 }
 
 RunResult capture_in_child(const std::function<int()>& body) {
-  int out[2], err[2];
+  int out[2];
+  int err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
   std::fflush(nullptr);
   pid_t pid = ::fork();

@@ -53,7 +53,11 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int
 }
 
 TmuxSession::~TmuxSession() {
-  tmux("kill-server");
+  try {
+    tmux("kill-server");
+  } catch (const std::exception&) {
+    // The server goes with its last session anyway; a destructor must not throw.
+  }
 }
 
 std::string TmuxSession::tmux(const std::string& args) {

@@ -30,7 +30,8 @@ struct PtyChild {
 };
 
 PtyChild start_on_pty(const std::function<int(int ready_fd)>& body) {
-  int master = -1, slave = -1;
+  int master = -1;
+  int slave = -1;
   if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
   int ready[2];
   if (::pipe(ready) != 0) return {};

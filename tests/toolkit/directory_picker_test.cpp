@@ -130,7 +130,7 @@ TEST_F(DirectoryPicker, NoFilesFound) {
   EXPECT_EQ(status, kDirNoFiles);
   EXPECT_NE(screen_row(terminal.presented.at(0), 9).find("No files found.... press any key"),
             std::string::npos);
-  EXPECT_EQ(terminal.presented.size(), 2u);  // mouse motion is no key
+  EXPECT_EQ(terminal.presented.size(), 2U);  // mouse motion is no key
   EXPECT_TRUE(the_screen == before);
 }
 
