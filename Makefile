@@ -1,5 +1,6 @@
 # Thin front end over CMake: `make`, `make demo`, `make test`, `make test-repeat`, `make bench`,
-# `make install`, and the hardening targets `make asan`, `make fuzz` and `make check-static`.
+# `make install`, `make screenshots`, and the hardening targets `make asan`, `make fuzz` and
+# `make check-static`.
 MAKEFLAGS += --no-print-directory
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -8,7 +9,8 @@ SAMPLE  ?= $(CURDIR)/examples/CBBS0589.NAM
 PREFIX  ?= /usr/local
 CMAKE   := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEBLO_WERROR=$(WERROR)
 
-.PHONY: all demo test test-repeat bench bench-large install asan fuzz check-static clean
+.PHONY: all demo test test-repeat bench bench-large install screenshots asan fuzz check-static \
+        clean
 
 all:
 	@tools/deps.sh check build
@@ -48,6 +50,11 @@ bench:
 # DESTDIR works too: make install PREFIX=/usr DESTDIR=/tmp/stage
 install: all
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# docs/setup-screen.png and docs/setup-answers.png, from a run of the built zeblo in tmux.
+screenshots: all
+	@tools/deps.sh check screenshots
+	@tools/screenshot.sh $(BUILD)/zeblo docs
 
 # Reads a 1 GiB listing (written to a temporary directory) and reports time and peak memory.
 bench-large:

@@ -2,7 +2,8 @@
 # Names the Debian packages that a build step needs and this machine lacks.
 #   tools/deps.sh list STEP    prints the missing packages, one a line
 #   tools/deps.sh check STEP   the same as a message; fails when any is missing
-# STEP is build, test, bench, fuzz, static or ci (ci includes all of them).
+# STEP is build, test, bench, fuzz, static, screenshots or ci (ci includes all of them but
+# screenshots).
 set -u
 
 mode=${1:-list}
@@ -44,6 +45,15 @@ check_static() {
   have_cmd clang-tidy || need clang-tidy
   have_cmd clang-format || need clang-format
 }
+check_screenshots() {
+  check_build
+  have_cmd tmux || need tmux
+  # Debian's own Python, where its python3-* packages go (a python3 earlier in PATH may be
+  # another).
+  /usr/bin/python3 -c 'import pyte' 2>/dev/null || need python3-pyte
+  /usr/bin/python3 -c 'import PIL' 2>/dev/null || need python3-pil
+  have_file /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf || need fonts-dejavu-core
+}
 check_ci() {
   check_test
   have_file /usr/include/benchmark/benchmark.h || need libbenchmark-dev
@@ -52,7 +62,7 @@ check_ci() {
 }
 
 case "$step" in
-  build | test | bench | fuzz | static | ci) "check_$step" ;;
+  build | test | bench | fuzz | static | screenshots | ci) "check_$step" ;;
   *) echo "tools/deps.sh: unknown step '$step'" >&2; exit 2 ;;
 esac
 
