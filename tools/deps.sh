@@ -2,7 +2,7 @@
 # Names the Debian packages that a build step needs and this machine lacks.
 #   tools/deps.sh list STEP    prints the missing packages, one a line
 #   tools/deps.sh check STEP   the same as a message; fails when any is missing
-# STEP is build, test, bench, fuzz, static, screenshots or ci (ci includes all of them but
+# STEP is build, test, bench, fuzz, static, deb, screenshots or ci (ci includes all of them but
 # screenshots).
 set -u
 
@@ -45,6 +45,20 @@ check_static() {
   have_cmd clang-tidy || need clang-tidy
   have_cmd clang-format || need clang-format
 }
+check_deb() {
+  check_build
+  have_cmd dpkg-buildpackage || need dpkg-dev
+  have_cmd dh || need debhelper
+  have_cmd lintian || need lintian
+  # The package's build runs the test suite unless told not to.
+  case " ${DEB_BUILD_OPTIONS-} " in
+    *" nocheck "*) ;;
+    *) check_test; check_completion ;;
+  esac
+}
+check_completion() {
+  have_file /usr/share/bash-completion/bash_completion || need bash-completion
+}
 check_screenshots() {
   check_build
   have_cmd tmux || need tmux
@@ -56,13 +70,16 @@ check_screenshots() {
 }
 check_ci() {
   check_test
+  # Without it the completion test is skipped.
+  check_completion
+  check_deb
   have_file /usr/include/benchmark/benchmark.h || need libbenchmark-dev
   check_fuzz
   check_static
 }
 
 case "$step" in
-  build | test | bench | fuzz | static | screenshots | ci) "check_$step" ;;
+  build | test | bench | fuzz | static | deb | screenshots | ci) "check_$step" ;;
   *) echo "tools/deps.sh: unknown step '$step'" >&2; exit 2 ;;
 esac
 
