@@ -50,11 +50,28 @@ check_deb() {
   have_cmd dpkg-buildpackage || need dpkg-dev
   have_cmd dh || need debhelper
   have_cmd lintian || need lintian
+  # dpkg-buildpackage wants it installed by name, on top of what debian/control lists.
+  dpkg-query -W -f='${Status}' build-essential 2>/dev/null | grep -q ' installed$' ||
+    need build-essential
   # The package's build runs the test suite unless told not to.
   case " ${DEB_BUILD_OPTIONS-} " in
     *" nocheck "*) ;;
     *) check_test; check_completion ;;
   esac
+  # dpkg-buildpackage goes by the package names in debian/control (and build-essential), not
+  # by the commands: ask it what it would miss. DEB_BUILD_PROFILES=nocheck drops the test ones.
+  if have_cmd dpkg-checkbuilddeps; then
+    local word other=0
+    for word in $(dpkg-checkbuilddeps "$(dirname "$0")/../debian/control" 2>&1 |
+      sed -n 's/.*Unmet build dependencies: //p'); do
+      # Version bounds are left out, and of alternatives the first is named.
+      case $word in
+        '('* | *')') ;;
+        '|') other=1 ;;
+        *) [ $other -eq 1 ] || need "${word%%:*}"; other=0 ;;
+      esac
+    done
+  fi
 }
 check_completion() {
   have_file /usr/share/bash-completion/bash_completion || need bash-completion
