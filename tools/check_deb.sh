@@ -35,8 +35,10 @@ touch "$root/var/lib/dpkg/status"
 # this machine's.
 dpkg --root="$root" --force-depends --force-not-root -i "$deb"
 dpkg --root="$root" -L zeblo
-"$root/usr/bin/zeblo" --version | grep -qx 'ZEBLO Version 2.0' || { echo "zeblo does not run"; exit 1; }
-"$root/usr/bin/fonview" --help | grep -q '^Usage: fonview' || { echo "fonview does not run"; exit 1; }
+"$root/usr/bin/zeblo" --version | grep -qx 'ZEBLO Version 2.0' ||
+  { echo "zeblo does not run"; exit 1; }
+"$root/usr/bin/fonview" --help | grep -q '^Usage: fonview' ||
+  { echo "fonview does not run"; exit 1; }
 dpkg --root="$root" --force-not-root -r zeblo
 left=$(find "$root" -path "$root/var" -prune -o -type f -print)
 if [ -n "$left" ]; then

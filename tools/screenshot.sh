@@ -25,8 +25,9 @@ cp examples/CBBS0589.NAM "$work/"
 touch -d '1989-05-01 19:45' "$work/CBBS0589.NAM"
 
 tmux -S "$socket" -f /dev/null new-session -d -x "$columns" -y "$rows" \
-  "$(printf '%q ' cd "$work") && $(printf '%q ' env -i PATH="$(dirname "$zeblo"):/usr/bin:/bin" \
-    HOME="$work" HISTFILE=/dev/null TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i)"
+  "$(printf '%q ' cd "$work") && $(printf '%q ' env -i \
+    PATH="$(dirname "$zeblo"):/usr/bin:/bin" HOME="$work" HISTFILE=/dev/null \
+    TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i)"
 tmux -S "$socket" set -g status off
 
 capture() { tmux -S "$socket" capture-pane -p -e -N; }
