@@ -1,6 +1,6 @@
 # Thin front end over CMake: `make`, `make demo`, `make test`, `make test-repeat`, `make bench`,
-# `make install`, `make test-clang`, and the hardening targets `make asan`, `make fuzz` and
-# `make check-static`.
+# `make install`, `make test-clang`, `make deb`, `make screenshots`, and the hardening targets
+# `make asan`, `make fuzz` and `make check-static`.
 MAKEFLAGS += --no-print-directory
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -9,7 +9,8 @@ SAMPLE  ?= $(CURDIR)/examples/CBBS0589.NAM
 PREFIX  ?= /usr/local
 CMAKE   := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEBLO_WERROR=$(WERROR)
 
-.PHONY: all demo test test-repeat test-clang bench bench-large install asan fuzz check-static clean
+.PHONY: all demo test test-repeat test-clang bench bench-large install deb screenshots asan fuzz \
+        check-static clean
 
 all:
 	@tools/deps.sh check build
@@ -58,6 +59,19 @@ bench:
 # DESTDIR works too: make install PREFIX=/usr DESTDIR=/tmp/stage
 install: all
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, built from a copy of the tree in $(BUILD)/deb and left as $(BUILD)/zeblo_*.deb,
+# then checked: lintian, its files, an install and a removal in a scratch root.
+# DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck skips the test suite in the package build.
+deb:
+	@tools/deps.sh check deb
+	@tools/build_deb.sh $(BUILD)
+	@tools/check_deb.sh $(BUILD)
+
+# docs/setup-screen.png and docs/setup-answers.png, from a run of the built zeblo in tmux.
+screenshots: all
+	@tools/deps.sh check screenshots
+	@tools/screenshot.sh $(BUILD)/zeblo docs
 
 # Reads a 1 GiB listing (written to a temporary directory) and reports time and peak memory.
 bench-large:

@@ -2,7 +2,8 @@
 # Names the Debian packages that a build step needs and this machine lacks.
 #   tools/deps.sh list STEP    prints the missing packages, one a line
 #   tools/deps.sh check STEP   the same as a message; fails when any is missing
-# STEP is build, test, clang, bench, fuzz, static or ci (ci includes all of them).
+# STEP is build, test, clang, bench, fuzz, static, deb, screenshots or ci (ci includes all of them
+# but screenshots).
 set -u
 
 mode=${1:-list}
@@ -49,16 +50,59 @@ check_static() {
   have_cmd clang-tidy || need clang-tidy
   have_cmd clang-format || need clang-format
 }
+check_deb() {
+  check_build
+  have_cmd dpkg-buildpackage || need dpkg-dev
+  have_cmd dh || need debhelper
+  have_cmd lintian || need lintian
+  # dpkg-buildpackage wants it installed by name, on top of what debian/control lists.
+  dpkg-query -W -f='${Status}' build-essential 2>/dev/null | grep -q ' installed$' ||
+    need build-essential
+  # The package's build runs the test suite unless told not to.
+  case " ${DEB_BUILD_OPTIONS-} " in
+    *" nocheck "*) ;;
+    *) check_test; check_completion ;;
+  esac
+  # dpkg-buildpackage goes by the package names in debian/control (and build-essential), not
+  # by the commands: ask it what it would miss. DEB_BUILD_PROFILES=nocheck drops the test ones.
+  if have_cmd dpkg-checkbuilddeps; then
+    local word other=0
+    for word in $(dpkg-checkbuilddeps "$(dirname "$0")/../debian/control" 2>&1 |
+      sed -n 's/.*Unmet build dependencies: //p'); do
+      # Version bounds are left out, and of alternatives the first is named.
+      case $word in
+        '('* | *')') ;;
+        '|') other=1 ;;
+        *) [ $other -eq 1 ] || need "${word%%:*}"; other=0 ;;
+      esac
+    done
+  fi
+}
+check_completion() {
+  have_file /usr/share/bash-completion/bash_completion || need bash-completion
+}
+check_screenshots() {
+  check_build
+  have_cmd tmux || need tmux
+  # Debian's own Python, where its python3-* packages go (a python3 earlier in PATH may be
+  # another).
+  /usr/bin/python3 -c 'import pyte' 2>/dev/null || need python3-pyte
+  /usr/bin/python3 -c 'import PIL' 2>/dev/null || need python3-pil
+  have_file /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf || need fonts-dejavu-core
+}
 check_ci() {
   check_test
   check_clang
+  # Without it the completion test is skipped.
+  check_completion
+  check_deb
   have_file /usr/include/benchmark/benchmark.h || need libbenchmark-dev
   check_fuzz
   check_static
 }
 
 case "$step" in
-  build | test | clang | bench | fuzz | static | ci) "check_$step" ;;
+  build | test | clang | bench | fuzz | static | deb | screenshots | ci) "check_$step" ;;
   *) echo "tools/deps.sh: unknown step '$step'" >&2; exit 2 ;;
 esac
 
