@@ -26,25 +26,36 @@ std::optional<std::string> CurrentDirectory::current_path() {
   return path;
 }
 
-bool CurrentDirectory::read_entries(std::vector<DirectoryEntry>& entries) {
-  // Closed however the loop ends: running out of memory for the list throws.
+bool CurrentDirectory::read_files(const std::function<bool(std::string_view)>& wanted,
+                                  std::vector<DirectoryEntry>& files) {
+  // Closed however the loops end: running out of memory for the list throws.
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
   if (!dir) return false;
+  // Counted first, so that the list takes one allocation of its final size and is never
+  // copied as it grows.
+  std::size_t wanted_names = 0;
   while (const dirent* d = ::readdir(dir.get())) {
-    DirectoryEntry entry;
-    entry.name = d->d_name;
+    if (wanted(d->d_name)) ++wanted_names;
+  }
+  files.reserve(wanted_names);
+  ::rewinddir(dir.get());
+  while (const dirent* d = ::readdir(dir.get())) {
+    if (files.size() == wanted_names || !wanted(d->d_name)) continue;
     struct stat st {};
     // A link counts as what it points to; a dangling one is no file.
-    if (::stat(d->d_name, &st) == 0) {
-      entry.regular = S_ISREG(st.st_mode);
-      entry.size = static_cast<std::uint64_t>(st.st_size);
-      entry.modified = st.st_mtime;
-      entry.read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                        ::faccessat(AT_FDCWD, d->d_name, W_OK, AT_EACCESS) != 0;
-    }
-    entries.push_back(std::move(entry));
+    if (::stat(d->d_name, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    DirectoryEntry& file = files.emplace_back();
+    file.name = d->d_name;
+    file.size = static_cast<std::uint64_t>(st.st_size);
+    file.modified = st.st_mtime;
+    file.write_bits = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
   }
   return true;
+}
+
+bool CurrentDirectory::read_only(const DirectoryEntry& file) {
+  // Root may write anything, so a file without write bits counts as read-only all the same.
+  return !file.write_bits || ::faccessat(AT_FDCWD, file.name.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 }  // namespace zeblo

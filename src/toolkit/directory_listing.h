@@ -2,18 +2,22 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zeblo {
 
 struct DirectoryEntry {
   std::string name;
-  bool regular = false;  // a regular file, or a link to one
   std::uint64_t size = 0;
   std::time_t modified = 0;
-  bool read_only = false;
+  bool write_bits = true;  // the file's mode has some write bit
+  // Whether the user may not write the file; found out when the file is first shown, since
+  // asking costs a system call per file.
+  std::optional<bool> read_only;
 };
 
 // Where the directory picker looks: the current directory in a run, a fixed listing in tests.
@@ -22,15 +26,22 @@ class DirectorySource {
   virtual ~DirectorySource() = default;
   // The directory's full path; nothing when it cannot be determined.
   virtual std::optional<std::string> current_path() = 0;
-  // Its entries in the order the system yields them; false when it cannot be read.
-  virtual bool read_entries(std::vector<DirectoryEntry>& entries) = 0;
+  // The regular files (or links to them) whose names `wanted` takes, in the order the system
+  // yields them; false when the directory cannot be read. A name is tested before anything
+  // else is asked about its file, so a large directory costs little beyond its matches.
+  virtual bool read_files(const std::function<bool(std::string_view)>& wanted,
+                          std::vector<DirectoryEntry>& files) = 0;
+  // Whether the user may not write the file.
+  virtual bool read_only(const DirectoryEntry& file) = 0;
 };
 
 // The process's current directory.
 class CurrentDirectory final : public DirectorySource {
  public:
   std::optional<std::string> current_path() override;
-  bool read_entries(std::vector<DirectoryEntry>& entries) override;
+  bool read_files(const std::function<bool(std::string_view)>& wanted,
+                  std::vector<DirectoryEntry>& files) override;
+  bool read_only(const DirectoryEntry& file) override;
 };
 
 // The source DISPLAY_DIRECTORY reads; the current directory unless a test hands in another.

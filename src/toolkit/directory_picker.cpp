@@ -60,7 +60,13 @@ std::string fit(std::string_view text, int width, Keep keep = Keep::kStart) {
   return out + std::string(static_cast<std::size_t>(std::max(0, width - size)), ' ');
 }
 
-std::string details_line(const DirectoryEntry& e) {
+// Asked of the directory once, when the file is first shown.
+bool is_read_only(DirectoryEntry& e) {
+  if (!e.read_only) e.read_only = active_directory->read_only(e);
+  return *e.read_only;
+}
+
+std::string details_line(DirectoryEntry& e) {
   char size[16];
   char stamp[24];
   std::snprintf(size, sizeof size, "%9llu", static_cast<unsigned long long>(e.size));
@@ -69,7 +75,7 @@ std::string details_line(const DirectoryEntry& e) {
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", &local);
   // Only R exists here; H, S and A stay blank.
   return " " + fit(e.name, kNameWidth) + " " + size + " " + stamp + " " +
-         (e.read_only ? "R   " : "    ");
+         (is_read_only(e) ? "R   " : "    ");
 }
 
 // Columns of entries: the details take a whole row.
@@ -80,7 +86,7 @@ int columns() {
 struct Picker {
   Geometry g = layout();
   std::string title;
-  const std::vector<DirectoryEntry>& files;
+  std::vector<DirectoryEntry>& files;
   int highlighted = 0;
   int first = 0;  // first entry shown
 
@@ -110,7 +116,7 @@ struct Picker {
       int col = g.left + 1 + (i % cols) * column_width();
       int row = g.top + 1 + i / cols;
       std::uint8_t attr = index == highlighted ? DTTT.hi_attr : DTTT.body_attr;
-      const DirectoryEntry& file = files[static_cast<std::size_t>(index)];
+      DirectoryEntry& file = files[static_cast<std::size_t>(index)];
       std::string text =
           DTTT.SHOWDETAILS ? details_line(file) : " " + fit(file.name, column_width() - 2) + " ";
       WRITEAT(col, row, attr & 15, attr >> 4, text);
@@ -191,15 +197,11 @@ Event wait_for_any_key(const Geometry& g, const std::string& title) {
 // The regular, visible files of the directory that match the mask, in the order it yields
 // them. Returns a status other than kDirChosen when there is no such list to show.
 std::int16_t read_matching_files(std::string_view mask, std::vector<DirectoryEntry>& files) {
+  auto wanted = [mask](std::string_view name) {
+    return !name.starts_with('.') && wildcard_matches(mask, name, WildcardRules::kPickerMask);
+  };
   try {
-    std::vector<DirectoryEntry> entries;
-    if (!active_directory->read_entries(entries)) return kDirNoDirectory;
-    for (DirectoryEntry& e : entries) {
-      if (e.regular && !e.name.starts_with('.') &&
-          wildcard_matches(mask, e.name, WildcardRules::kPickerMask)) {
-        files.push_back(std::move(e));
-      }
-    }
+    if (!active_directory->read_files(wanted, files)) return kDirNoDirectory;
   } catch (const std::bad_alloc&) {
     return kDirNoMemory;
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace zeblo::test {
 
@@ -78,6 +79,22 @@ std::optional<RunResult> run_traced(const std::vector<std::string>& args, const 
     return std::nullopt;
   }
   return finish(child, status);
+}
+
+std::optional<int> run_traced_in_child(const std::function<int()>& body,
+                                       const std::function<TraceStep(const SyscallStop&)>& decide) {
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kCannotTrace);
+    // Held here until the parent starts following the calls.
+    ::raise(SIGSTOP);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFSTOPPED(status)) return std::nullopt;
+  return exit_code_of(trace(pid, decide));
 }
 
 }  // namespace zeblo::test

@@ -35,4 +35,9 @@ enum class TraceStep {
 std::optional<RunResult> run_traced(const std::vector<std::string>& args, const std::string& cwd,
                                     const std::function<TraceStep(const SyscallStop&)>& decide);
 
+// Runs body in a forked child under ptrace in the same way, and returns its exit code; nothing
+// when this machine does not allow tracing.
+std::optional<int> run_traced_in_child(const std::function<int()>& body,
+                                       const std::function<TraceStep(const SyscallStop&)>& decide);
+
 }  // namespace zeblo::test

@@ -160,7 +160,7 @@ TEST_F(Display, PicksGiveTheSettings) {
 TEST_F(Display, EndingsWithoutAFile) {
   struct Case {
     const char* what;
-    std::vector<DirectoryEntry> files;
+    std::vector<test::FixedEntry> files;
     std::vector<Event> events;
     SetupEnd end;
     AbortCause cause;

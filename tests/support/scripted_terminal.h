@@ -39,10 +39,17 @@ class ScriptedTerminal final : public Terminal {
   Terminal* previous_ = nullptr;
 };
 
+// One entry of a fixed directory: a file, or (not regular) something else of that name.
+struct FixedEntry {
+  DirectoryEntry file;
+  bool regular = true;
+  bool read_only = false;
+};
+
 // A directory with fixed contents, put in place of the current one for the test's lifetime.
 class FixedDirectory final : public DirectorySource {
  public:
-  FixedDirectory(std::optional<std::string> path, std::vector<DirectoryEntry> entries)
+  FixedDirectory(std::optional<std::string> path, std::vector<FixedEntry> entries)
       : path_(std::move(path)), entries_(std::move(entries)) {
     previous_ = active_directory;
     active_directory = this;
@@ -52,23 +59,34 @@ class FixedDirectory final : public DirectorySource {
   FixedDirectory& operator=(const FixedDirectory&) = delete;
 
   std::optional<std::string> current_path() override { return path_; }
-  bool read_entries(std::vector<DirectoryEntry>& entries) override {
-    entries = entries_;
+  bool read_files(const std::function<bool(std::string_view)>& wanted,
+                  std::vector<DirectoryEntry>& files) override {
+    for (const FixedEntry& e : entries_) {
+      if (e.regular && wanted(e.file.name)) files.push_back(e.file);
+    }
     return true;
   }
+  bool read_only(const DirectoryEntry& file) override {
+    ++read_only_asked;
+    for (const FixedEntry& e : entries_) {
+      if (e.file.name == file.name) return e.read_only;
+    }
+    return false;
+  }
+
+  int read_only_asked = 0;  // how often the picker asked
 
  private:
   std::optional<std::string> path_;
-  std::vector<DirectoryEntry> entries_;
+  std::vector<FixedEntry> entries_;
   DirectorySource* previous_ = nullptr;
 };
 
-inline DirectoryEntry file_entry(std::string name, std::uint64_t size = 1000) {
-  DirectoryEntry e;
-  e.name = std::move(name);
-  e.regular = true;
-  e.size = size;
-  e.modified = 609984000;  // 1989-05-01 00:00 UTC
+inline FixedEntry file_entry(std::string name, std::uint64_t size = 1000) {
+  FixedEntry e;
+  e.file.name = std::move(name);
+  e.file.size = size;
+  e.file.modified = 609984000;  // 1989-05-01 00:00 UTC
   return e;
 }
 

@@ -32,10 +32,10 @@ class DirectoryPicker : public ::testing::Test {
   void TearDown() override { DTTT = {}; }
 };
 
-std::vector<DirectoryEntry> listing() {
-  DirectoryEntry subdir = file_entry("CBBS0589.OLD");
+std::vector<test::FixedEntry> listing() {
+  test::FixedEntry subdir = file_entry("CBBS0589.OLD");
   subdir.regular = false;
-  DirectoryEntry read_only = file_entry("cbbs0489.typ", 38000);
+  test::FixedEntry read_only = file_entry("cbbs0489.typ", 38000);
   read_only.read_only = true;
   return {file_entry("README"),
           file_entry("CBBS0589.NAM", 41234),
@@ -143,6 +143,21 @@ TEST_F(DirectoryPicker, HiddenFilesAreLeftOutEvenWhenTheyMatch) {
   EXPECT_EQ(status, kDirChosen);
   EXPECT_EQ(screen_row(terminal.presented.at(0), 7),
             "      ║" + std::string(53, ' ') + "║");  // one file listed
+}
+
+TEST_F(DirectoryPicker, WriteAccessIsAskedOnlyOfFilesOnScreen) {
+  std::vector<test::FixedEntry> many;
+  for (int k = 10; k < 40; ++k) many.push_back(file_entry("CBBS05" + std::to_string(k) + ".NAM"));
+  many[9].read_only = true;  // the tenth, on the second page
+  FixedDirectory dir("/bbs", many);
+  // The first page twice, then the view scrolled to the ninth file and paged to the 17th.
+  ScriptedTerminal terminal(
+      {key_press(Key::kUp), key_press(Key::kPgDn), key_press(Key::kPgDn), key_press(Key::kEnter)});
+  std::int16_t status = -1;
+  DISPLAY_DIRECTORY("CBBS*.*", status);
+  EXPECT_EQ(dir.read_only_asked, 17) << "each of the 17 files shown, once";
+  EXPECT_NE(screen_row(terminal.presented.at(3), 6).find("00:00 R"), std::string::npos)
+      << screen_row(terminal.presented.at(3), 6);
 }
 
 TEST_F(DirectoryPicker, NoDirectory) {
