@@ -41,7 +41,7 @@ class NextByte {
   }
 
   // The first place at or after from, or the chunk's limit.
-  const char* from(const char* from) {
+  const char* at_or_after(const char* from) {
     if (found_ < from) search(from);
     return found_;
   }
@@ -93,7 +93,7 @@ bool ListingScanner::feed(std::span<const char> bytes) {
   NextByte next_cr('\r', at, limit);
   NextByte next_lf('\n', at, limit);
   while (at < limit) {
-    const char* line_end = std::min(next_cr.from(at), next_lf.from(at));
+    const char* line_end = std::min(next_cr.at_or_after(at), next_lf.at_or_after(at));
     if (line_end == limit) break;
     // A line that lies whole in the chunk is read where it is; past its 80th character it is
     // only searched for its end.
