@@ -84,9 +84,7 @@ bool warned_rough = false;
 }  // namespace
 
 void fail(const std::string& message) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "bench: %s\n", message.c_str());
-  std::exit(1);
+  throw Failure(message);
 }
 
 Sample run_child(const Command& command) {

@@ -4,6 +4,7 @@
 // pairs within one process, each child measured on its own, and one line per goal:
 //   name   median  [min .. max]   at most GOAL   met
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +78,11 @@ class ScratchDir {
   std::string path_;
 };
 
-// Ends the benchmark with a message.
+// Ends the benchmark with a message: throws Failure, so that the scratch directories on the
+// way out are removed, the large listing among them.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 [[noreturn]] void fail(const std::string& message);
 
 }  // namespace bench

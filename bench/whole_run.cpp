@@ -3,6 +3,7 @@
 //   whole_run [--quick]
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "goals.h"
 #include "pairs.h"
@@ -33,9 +34,15 @@ int main(int argc, char** argv) {
     bench::print_note("quick run: a few pairs on small inputs show that the benchmarks work;");
     bench::print_note("the goals are for `make bench`");
   }
-  bench::print_head();
-  bench::runner_check(options);
-  bench::command_line_goals(options);
-  bench::listing_scan_goals(options);
+  try {
+    bench::print_head();
+    bench::runner_check(options);
+    bench::command_line_goals(options);
+    bench::listing_scan_goals(options);
+  } catch (const std::exception& failure) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "whole_run: %s\n", failure.what());
+    return 1;
+  }
   return 0;
 }
