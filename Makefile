@@ -1,6 +1,6 @@
 # Thin front end over CMake: `make`, `make demo`, `make test`, `make test-repeat`, `make bench`,
-# `make install`, `make test-clang`, `make deb`, `make screenshots`, and the hardening targets
-# `make asan`, `make fuzz` and `make check-static`.
+# `make bench-quick`, `make install`, `make test-clang`, `make deb`, `make screenshots`, and the
+# hardening targets `make asan`, `make fuzz` and `make check-static`.
 MAKEFLAGS += --no-print-directory
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -9,7 +9,7 @@ SAMPLE  ?= $(CURDIR)/examples/CBBS0589.NAM
 PREFIX  ?= /usr/local
 CMAKE   := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEBLO_WERROR=$(WERROR)
 
-.PHONY: all demo test test-repeat test-clang bench bench-large install deb screenshots asan fuzz \
+.PHONY: all demo test test-repeat test-clang bench bench-quick install deb screenshots asan fuzz \
         check-static clean
 
 all:
@@ -49,12 +49,23 @@ test-clang:
 	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 	@ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
 
+# The stages in process (Google Benchmark), then whole runs against floor programs: each goal
+# with the median and range of its pairs. The listing scan reads a 1 GiB file that it writes to
+# TMPDIR first.
 bench:
 	@tools/deps.sh check bench
 	@$(CMAKE) -DZEBLO_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@$(BUILD)/bench/zeblo_bench
-	@$(BUILD)/bench/whole_run $(BUILD)/zeblo $(BUILD)/bench/bare_writer $(SAMPLE)
+	@$(BUILD)/bench/whole_run
+
+# The whole runs on small inputs and a few pairs, in a second or so: shows that the benchmarks
+# build and work, not how fast anything is. CI runs this.
+bench-quick:
+	@tools/deps.sh check bench
+	@$(CMAKE) -DZEBLO_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@$(BUILD)/bench/whole_run --quick
 
 # DESTDIR works too: make install PREFIX=/usr DESTDIR=/tmp/stage
 install: all
@@ -72,13 +83,6 @@ deb:
 screenshots: all
 	@tools/deps.sh check screenshots
 	@tools/screenshot.sh $(BUILD)/zeblo docs
-
-# Reads a 1 GiB listing (written to a temporary directory) and reports time and peak memory.
-bench-large:
-	@tools/deps.sh check bench
-	@$(CMAKE) -DZEBLO_BENCH=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target large_listing
-	@$(BUILD)/bench/large_listing
 
 # The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build tree.
 ASAN_BUILD ?= build-asan

@@ -1,7 +1,6 @@
 // The stages of a run over a 600-entry listing, in process.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,20 +9,13 @@
 #include "convert/entry_conversion.h"
 #include "convert/listing_reader.h"
 #include "convert/settings.h"
+#include "listings.h"
 
 namespace zeblo {
 namespace {
 
 std::string listing_600() {
-  std::string listing = "  KORVANE CHICAGO AREA BBS LISTING\r\n\r\n";
-  for (int k = 1; k <= 600; ++k) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%s-555-%04d   %-32s 24 hrs    8%c Opus     A. Sysop\r\n",
-                  k % 2 ? "312" : "708", k, ("Board number " + std::to_string(k)).c_str(),
-                  "~+|-@$!X"[k % 8]);
-    listing += line;
-  }
-  return listing + '\x1a';
+  return bench::listing_text(600);
 }
 
 void BM_ScanListing(benchmark::State& state) {

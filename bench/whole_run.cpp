@@ -1,85 +1,48 @@
-// Times whole runs: `zeblo LISTING 2400` against the bare writer, each in a fresh directory,
-// alternating so that both see the same disk and cache. Reports median wall time and peak
-// resident memory of each and their ratios.
-//   whole_run ZEBLO BARE_WRITER LISTING [RUNS]
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
+// `make bench`: whole runs of the built programs against floor programs built beside them, in
+// alternating pairs, one line per goal with the median and the range of the pairs.
+//   whole_run [--quick]
+#include <cstdio>
+#include <cstring>
+#include <exception>
 
-#include <algorithm>
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "goals.h"
+#include "pairs.h"
 
-namespace {
+namespace bench {
 
-struct Sample {
-  double seconds;
-  long peak_kib;
-};
-
-Sample run_once(const std::vector<std::string>& argv) {
-  char pattern[] = "/tmp/zeblo-bench-XXXXXX";
-  std::string dir = mkdtemp(pattern);
-  timespec start{}, end{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+void runner_check(const Options& options) {
+  std::vector<double> peaks;
+  for (int run = 0; run < (options.quick ? 3 : 11); ++run) {
+    peaks.push_back(static_cast<double>(run_child({{"/bin/true"}}).peak_kib));
   }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  clock_gettime(CLOCK_MONOTONIC, &end);
-  std::filesystem::remove_all(dir);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    fprintf(stderr, "whole_run: %s failed\n", argv[0].c_str());
-    exit(1);
-  }
-  double seconds = static_cast<double>(end.tv_sec - start.tv_sec) +
-                   static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
-  return {seconds, usage.ru_maxrss};
+  print_goal("runner check: /bin/true's peak RSS", spread_of(peaks), {1280, "KiB"},
+             "about 1 MiB: the runner adds nothing");
 }
 
-template <class T>
-T median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-}  // namespace
+}  // namespace bench
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    fprintf(stderr, "usage: whole_run ZEBLO BARE_WRITER LISTING [RUNS]\n");
-    return 2;
+  bench::Options options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") != 0) {
+      std::fprintf(stderr, "usage: whole_run [--quick]\n");
+      return 2;
+    }
+    options.quick = true;
   }
-  std::string listing = std::filesystem::absolute(argv[3]).string();
-  int runs = argc > 4 ? atoi(argv[4]) : 101;
-  std::vector<double> zeblo_time, bare_time;
-  std::vector<long> zeblo_peak, bare_peak;
-  for (int i = 0; i < runs; ++i) {
-    Sample z = run_once({std::filesystem::absolute(argv[1]).string(), listing, "2400"});
-    Sample b = run_once({std::filesystem::absolute(argv[2]).string()});
-    zeblo_time.push_back(z.seconds);
-    zeblo_peak.push_back(z.peak_kib);
-    bare_time.push_back(b.seconds);
-    bare_peak.push_back(b.peak_kib);
+  if (options.quick) {
+    bench::print_note("quick run: a few pairs on small inputs show that the benchmarks work;");
+    bench::print_note("the goals are for `make bench`");
   }
-  double zt = median(zeblo_time), bt = median(bare_time);
-  long zp = median(zeblo_peak), bp = median(bare_peak);
-  printf("whole run, median of %d    wall time    peak memory\n", runs);
-  printf("  zeblo %-22s %8.2f ms  %8ld KiB\n", "LISTING 2400", zt * 1e3, zp);
-  printf("  bare writer %-16s %8.2f ms  %8ld KiB\n", "", bt * 1e3, bp);
-  printf("  ratio %-22s %8.2fx   %8.2fx\n", "", zt / bt,
-         static_cast<double>(zp) / static_cast<double>(bp));
+  try {
+    bench::print_head();
+    bench::runner_check(options);
+    bench::command_line_goals(options);
+    bench::listing_scan_goals(options);
+  } catch (const std::exception& failure) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "whole_run: %s\n", failure.what());
+    return 1;
+  }
   return 0;
 }

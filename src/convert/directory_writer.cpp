@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 
@@ -118,15 +120,20 @@ WriteResult write_directory_file(const std::string& path) {
   // The new file takes over the permissions of the one it replaces.
   if (had_file && ::fchmod(temp.fd(), old_mode) != 0) return failure(errno, 0);
 
+  // The whole file in one write: a call per record would cost more than the rest of a run.
+  std::array<std::uint8_t, kDirectoryFileSize> bytes;
   for (std::size_t slot = 0; slot < kDirectorySlots; ++slot) {
-    RecordBytes bytes = encode_record(QDIR[slot]);
-    ssize_t written;
-    do {
-      written = ::write(temp.fd(), bytes.data(), bytes.size());
-    } while (written < 0 && errno == EINTR);
-    std::size_t offset = slot * kRecordSize;
+    RecordBytes record = encode_record(QDIR[slot]);
+    std::copy(record.begin(), record.end(), bytes.begin() + slot * kRecordSize);
+  }
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t written = ::write(temp.fd(), bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    // A failure is reported at the first record that is not whole on the disk.
+    std::size_t offset = done - done % kRecordSize;
     if (written < 0) return failure(errno, offset);
-    if (static_cast<std::size_t>(written) != bytes.size()) return failure(ENOSPC, offset);
+    if (written == 0) return failure(ENOSPC, offset);
+    done += static_cast<std::size_t>(written);
   }
   if (::fsync(temp.fd()) != 0) return failure(errno, kDirectoryFileSize);
   if (int error = temp.commit(dir, base, path); error != 0) {

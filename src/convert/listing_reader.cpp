@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "convert/settings.h"
 
@@ -30,13 +32,36 @@ std::string_view field(std::string_view line, std::size_t column, std::size_t wi
   return column > line.size() ? std::string_view{} : line.substr(column - 1, width);
 }
 
+// Where one byte next occurs in a chunk. The place found is kept until the scan passes it, so
+// the chunk is searched at most once for each kind of line end, however long its lines.
+class NextByte {
+ public:
+  NextByte(char byte, const char* from, const char* limit) : byte_(byte), limit_(limit) {
+    search(from);
+  }
+
+  // The first place at or after from, or the chunk's limit.
+  const char* at_or_after(const char* from) {
+    if (found_ < from) search(from);
+    return found_;
+  }
+
+ private:
+  void search(const char* from) {
+    const void* hit = std::memchr(from, byte_, static_cast<std::size_t>(limit_ - from));
+    found_ = hit != nullptr ? static_cast<const char*>(hit) : limit_;
+  }
+
+  char byte_;
+  const char* limit_;
+  const char* found_ = nullptr;
+};
+
 }  // namespace
 
 ListingScanner::ListingScanner() = default;
 
-bool ListingScanner::end_line() {
-  std::string_view line(line_.data(), length_);
-  length_ = 0;
+bool ListingScanner::end_line(std::string_view line) {
   if (!is_bbs_line(line)) return true;
   if (count_ == kListingCapacity) {
     overflowed_ = true;
@@ -52,33 +77,46 @@ bool ListingScanner::end_line() {
   return true;
 }
 
+void ListingScanner::hold(const char* from, const char* to) {
+  std::size_t take = std::min(static_cast<std::size_t>(to - from), line_.size() - length_);
+  std::memcpy(line_.data() + length_, from, take);
+  length_ += take;
+}
+
 bool ListingScanner::feed(std::span<const char> bytes) {
-  for (char c : bytes) {
-    if (ended_) return false;
-    if (after_cr_) {
-      after_cr_ = false;
-      if (c == '\n') continue;
+  if (ended_) return false;
+  if (bytes.empty()) return true;
+  const char* at = bytes.data();
+  // Nothing from a Ctrl-Z on is read, so the chunk ends there.
+  const auto* ctrl_z = static_cast<const char*>(std::memchr(at, kCtrlZ, bytes.size()));
+  const char* const limit = ctrl_z != nullptr ? ctrl_z : at + bytes.size();
+  NextByte next_cr('\r', at, limit);
+  NextByte next_lf('\n', at, limit);
+  while (at < limit) {
+    const char* line_end = std::min(next_cr.at_or_after(at), next_lf.at_or_after(at));
+    if (line_end == limit) break;
+    // A line that lies whole in the chunk is read where it is; past its 80th character it is
+    // only searched for its end.
+    std::string_view line;
+    if (length_ == 0) {
+      line = {at, std::min(static_cast<std::size_t>(line_end - at), kListingLineWidth)};
+    } else {
+      hold(at, line_end);
+      line = held();
+      length_ = 0;
     }
-    switch (c) {
-      case kCtrlZ:
-        end_line();
-        ended_ = true;
-        return false;
-      case '\r':
-        after_cr_ = true;
-        [[fallthrough]];
-      case '\n':
-        end_line();
-        break;
-      default:
-        if (length_ < line_.size()) line_[length_++] = c;
-    }
+    if (!end_line(line)) return false;
+    at = line_end + 1;
   }
-  return !ended_;
+  hold(at, limit);
+  if (ctrl_z == nullptr) return true;
+  end_line(held());
+  ended_ = true;
+  return false;
 }
 
 void ListingScanner::finish() {
-  if (!ended_ && length_ > 0) end_line();
+  if (!ended_ && length_ > 0) end_line(held());
   ended_ = true;
 }
 
@@ -93,7 +131,7 @@ ListingResult GET_KORVANE_RECORDS() {
   }
 
   // Static so that the command-line path allocates nothing for the read.
-  static std::array<char, std::size_t{64} * 1024> buffer;
+  static std::array<char, kListingReadSize> buffer;
   ListingScanner scanner;
   bool more = true;
   while (more) {

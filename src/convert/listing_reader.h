@@ -29,9 +29,10 @@ extern std::array<KORVANE_DIRECTORY_RECORD, kListingCapacity> KORVANEDIR;
 // Splits listing bytes into lines and stores the BBS lines in KORVANEDIR, chunk by chunk, so a
 // listing of any size is read in one pass with a fixed amount of memory.
 //
-// A line ends at a carriage return (with one line feed right after it) or at a line feed alone;
-// a Ctrl-Z ends the listing. Only a line's first 80 characters count. A BBS line starts with a
-// digit 1 to 9 and has at least 16 characters; every other line is skipped.
+// A line ends at a carriage return or a line feed; a Ctrl-Z ends the listing. A CR LF pair thus
+// ends a line and then an empty one, which is never stored. Only a line's first 80 characters
+// count. A BBS line starts with a digit 1 to 9 and has at least 16 characters; every other line
+// is skipped.
 class ListingScanner {
  public:
   ListingScanner();
@@ -48,15 +49,21 @@ class ListingScanner {
   bool overflowed() const { return overflowed_; }
 
  private:
-  bool end_line();
+  // Stores line if it is a BBS line. Returns false when it is one the table has no room for.
+  bool end_line(std::string_view line);
+  // Keeps what fits of [from, to) after the characters already held of a line cut by a chunk.
+  void hold(const char* from, const char* to);
+  std::string_view held() const { return {line_.data(), length_}; }
 
-  std::array<char, kListingLineWidth> line_{};
+  std::array<char, kListingLineWidth> line_{};  // the start of a line that a chunk cut
   std::size_t length_ = 0;
-  bool after_cr_ = false;
   bool ended_ = false;
   bool overflowed_ = false;
   std::uint16_t count_ = 0;
 };
+
+// The listing is read through a buffer of this size.
+inline constexpr std::size_t kListingReadSize = std::size_t{64} * 1024;
 
 enum class ListingStatus { kRead, kCannotOpen, kTooMany, kReadError };
 

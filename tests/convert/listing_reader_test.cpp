@@ -85,12 +85,21 @@ TEST(ListingReader, LineRules) {
       {"100 characters: next line starts fresh",
        kLine + std::string(40, '9') + "\r\n" + kLine,
        {kEntry, kEntry}},
+      {"long lines end at a lone CR or LF",
+       kLine + std::string(300, 'x') + "\r" + kLine + std::string(300, 'y') + "\n" + kLine,
+       {kEntry, kEntry, kEntry}},
+      {"Ctrl-Z past column 80 ends all",
+       kLine + std::string(40, 'x') + "\x1a" + "\r\n" + kLine,
+       {kEntry}},
       {"8-bit and NUL bytes kept", kPhone + "   " + raw, {{kPhone, raw, "", ""}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(scan(c.bytes, c.bytes.size() + 1), c.entries);
-    EXPECT_EQ(scan(c.bytes, 1), c.entries);
+    // Chunks that cut lines, line ends and the 80th column everywhere.
+    for (std::size_t chunk :
+         {c.bytes.size() + 1, std::size_t{1}, std::size_t{7}, std::size_t{80}}) {
+      SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunk));
+      EXPECT_EQ(scan(c.bytes, chunk), c.entries);
+    }
   }
 }
 

@@ -1,0 +1,55 @@
+// The floor for a command-line run: the file work of `zeblo LISTING` and nothing else. It
+// reads the listing once through a buffer of the reader's size, then writes three directory
+// files of 200 records, each through an unnamed temporary file that is flushed to disk, named
+// and renamed into place. It parses and converts nothing.
+//   command_line_floor LISTING
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "convert/listing_reader.h"
+
+namespace {
+
+constexpr int kFiles = 3;
+constexpr int kRecords = 200;
+constexpr int kRecordSize = 118;
+char buffer[zeblo::kListingReadSize];
+char records[kRecords * kRecordSize];
+
+bool read_listing(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ssize_t got = 0;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+  }
+  return close(fd) == 0 && got == 0;
+}
+
+bool write_file(int batch) {
+  char name[16];
+  char temp[48];
+  char proc[32];
+  snprintf(name, sizeof name, "KORVANE%d.FON", batch);
+  snprintf(temp, sizeof temp, ".%s.%d", name, static_cast<int>(getpid()));
+  int fd = open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  // Bytes that differ from file to file, so the records are real memory and not the zero page.
+  memset(records, 'A' + batch, sizeof records);
+  if (write(fd, records, sizeof records) != static_cast<ssize_t>(sizeof records)) return false;
+  if (fsync(fd) != 0) return false;
+  snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, proc, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0) return false;
+  return rename(temp, name) == 0 && close(fd) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 || !read_listing(argv[1])) return 1;
+  for (int batch = 0; batch < kFiles; ++batch) {
+    if (!write_file(batch)) return 1;
+  }
+  return 0;
+}
