@@ -10,11 +10,14 @@
 
 namespace zeblo {
 
-namespace {
-CurrentDirectory the_current_directory;
-}
+DirectorySource* active_directory = nullptr;
 
-DirectorySource* active_directory = &the_current_directory;
+DirectorySource& directory_source() {
+  if (active_directory != nullptr) return *active_directory;
+  // Made on first use, so that a run that never opens the set-up screen never runs any of it.
+  static CurrentDirectory current;
+  return current;
+}
 
 std::optional<std::string> CurrentDirectory::current_path() {
   std::string path(256, '\0');

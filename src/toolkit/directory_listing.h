@@ -44,7 +44,10 @@ class CurrentDirectory final : public DirectorySource {
   bool read_only(const DirectoryEntry& file) override;
 };
 
-// The source DISPLAY_DIRECTORY reads; the current directory unless a test hands in another.
+// A source a test hands in in place of the current directory; nullptr for none.
 extern DirectorySource* active_directory;
+
+// The source DISPLAY_DIRECTORY reads: active_directory, or else the current directory.
+DirectorySource& directory_source();
 
 }  // namespace zeblo

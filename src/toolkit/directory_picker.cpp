@@ -62,7 +62,7 @@ std::string fit(std::string_view text, int width, Keep keep = Keep::kStart) {
 
 // Asked of the directory once, when the file is first shown.
 bool is_read_only(DirectoryEntry& e) {
-  if (!e.read_only) e.read_only = active_directory->read_only(e);
+  if (!e.read_only) e.read_only = directory_source().read_only(e);
   return *e.read_only;
 }
 
@@ -201,7 +201,7 @@ std::int16_t read_matching_files(std::string_view mask, std::vector<DirectoryEnt
     return !name.starts_with('.') && wildcard_matches(mask, name, WildcardRules::kPickerMask);
   };
   try {
-    if (!active_directory->read_files(wanted, files)) return kDirNoDirectory;
+    if (!directory_source().read_files(wanted, files)) return kDirNoDirectory;
   } catch (const std::bad_alloc&) {
     return kDirNoMemory;
   }
@@ -212,7 +212,7 @@ std::int16_t read_matching_files(std::string_view mask, std::vector<DirectoryEnt
 
 std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
   directory_event = {};
-  std::optional<std::string> directory = active_directory->current_path();
+  std::optional<std::string> directory = directory_source().current_path();
   if (!directory) {
     status = kDirNoDirectory;
     return {};

@@ -46,7 +46,7 @@ enum DirectoryStatus : std::int16_t {
 // What closed the last directory picker.
 extern Event directory_event;
 
-// Lets the user pick a regular file of active_directory whose name matches mask ("*" and "?",
+// Lets the user pick a regular file of directory_source() whose name matches mask ("*" and "?",
 // letter case ignored; "*.*" also takes names without an extension). Returns the directory's
 // full path, a slash and the name, with status 0; an empty name with any other status.
 std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status);
