@@ -4,9 +4,10 @@
 // and renamed into place. It parses and converts nothing.
 //   command_line_floor LISTING
 #include <fcntl.h>
-#include <stdio.h>
-#include <string.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include "convert/listing_reader.h"
 
@@ -31,15 +32,15 @@ bool write_file(int batch) {
   char name[16];
   char temp[48];
   char proc[32];
-  snprintf(name, sizeof name, "KORVANE%d.FON", batch);
-  snprintf(temp, sizeof temp, ".%s.%d", name, static_cast<int>(getpid()));
+  std::snprintf(name, sizeof name, "KORVANE%d.FON", batch);
+  std::snprintf(temp, sizeof temp, ".%s.%d", name, static_cast<int>(getpid()));
   int fd = open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   // Bytes that differ from file to file, so the records are real memory and not the zero page.
-  memset(records, 'A' + batch, sizeof records);
+  std::memset(records, 'A' + batch, sizeof records);
   if (write(fd, records, sizeof records) != static_cast<ssize_t>(sizeof records)) return false;
   if (fsync(fd) != 0) return false;
-  snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
   if (linkat(AT_FDCWD, proc, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0) return false;
   return rename(temp, name) == 0 && close(fd) == 0;
 }

@@ -14,7 +14,7 @@ namespace {
 void require_files(const ScratchDir& dir) {
   for (const char* name : {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"}) {
     struct stat st {};
-    if (::stat((dir / name).c_str(), &st) != 0 || st.st_size != 200 * 118) {
+    if (::stat((dir / name).c_str(), &st) != 0 || st.st_size != off_t{200} * 118) {
       fail(dir / name + " was not written");
     }
   }

@@ -18,8 +18,9 @@ std::string listing_600() {
   return bench::listing_text(600);
 }
 
-void BM_ScanListing(benchmark::State& state) {
+void scan_listing(benchmark::State& state) {
   const std::string listing = listing_600();
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the library's timing loop
   for (auto _ : state) {
     ListingScanner scanner;
     scanner.feed(listing);
@@ -28,24 +29,26 @@ void BM_ScanListing(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listing.size()));
 }
-BENCHMARK(BM_ScanListing);
+BENCHMARK(scan_listing);
 
-void BM_ConvertThreeBatches(benchmark::State& state) {
+void convert_three_batches(benchmark::State& state) {
   const std::string listing = listing_600();
   ListingScanner scanner;
   scanner.feed(listing);
   MAXBAUD = 2400;
   SETFROM = kFromChicago;
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the library's timing loop
   for (auto _ : state) {
     for (std::uint8_t batch = 0; batch < 3; ++batch) KORVANE_TO_QMODEM(batch, 0, true);
     benchmark::DoNotOptimize(QDIR.data());
   }
   reset_settings();
 }
-BENCHMARK(BM_ConvertThreeBatches);
+BENCHMARK(convert_three_batches);
 
-void BM_EncodeDirectory(benchmark::State& state) {
+void encode_directory(benchmark::State& state) {
   QDIR.fill(QREC);
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the library's timing loop
   for (auto _ : state) {
     for (const DIAL_DIRECTORY_RECORD& record : QDIR) {
       RecordBytes bytes = encode_record(record);
@@ -53,25 +56,26 @@ void BM_EncodeDirectory(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_EncodeDirectory);
+BENCHMARK(encode_directory);
 
 // Reading, converting and writing as a run does, the files flushed to disk included.
-void BM_WholeConversion(benchmark::State& state) {
+void whole_conversion(benchmark::State& state) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "zeblo-bench-whole";
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "CBBS0589.NAM", std::ios::binary) << listing_600();
   INFILE = (dir / "CBBS0589.NAM").string();
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the library's timing loop
   for (auto _ : state) {
     ListingResult listing = GET_KORVANE_RECORDS();
-    for (std::uint8_t batch = 0; batch < listing.count / 200; ++batch) {
-      KORVANE_TO_QMODEM(batch, 0, true);
-      write_directory_file((dir / fon_file_name(batch)).string());
+    for (int batch = 0; batch < listing.count / 200; ++batch) {
+      KORVANE_TO_QMODEM(static_cast<std::uint8_t>(batch), 0, true);
+      write_directory_file((dir / fon_file_name(static_cast<std::uint8_t>(batch))).string());
     }
   }
   reset_settings();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_WholeConversion)->Unit(benchmark::kMillisecond);
+BENCHMARK(whole_conversion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zeblo

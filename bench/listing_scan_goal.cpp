@@ -26,7 +26,7 @@ void listing_scan_goals(const Options& options) {
   counted >> floor_lines;
   if (floor_lines != lines) fail("the floor counted " + std::to_string(floor_lines) + " lines");
   std::ifstream last(work / "KORVANE2.FON", std::ios::binary | std::ios::ate);
-  if (last.tellg() != 200 * 118) fail("zeblo did not find the 600 entries");
+  if (last.tellg() != std::streamoff{200} * 118) fail("zeblo did not find the 600 entries");
 
   PairFigures figures = run_pairs(
       options.quick ? 3 : 21, [&] { return run_child(zeblo); }, [&] { return run_child(floor); });

@@ -1,15 +1,12 @@
 #include "pairs.h"
 
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-
-extern char** environ;
 
 namespace bench {
 
@@ -40,6 +37,7 @@ Report run_once(const Command& command, bool memory) {
   args.insert(args.end(), {command.dir, command.output});
   args.insert(args.end(), command.argv.begin(), command.argv.end());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
@@ -110,7 +108,12 @@ Spread spread_of(std::vector<double> values) {
 
 PairFigures run_pairs(int pairs, const std::function<Sample()>& subject,
                       const std::function<Sample()>& floor) {
-  std::vector<double> time_ratio, peak_ratio, subject_ms, floor_ms, subject_kib, floor_kib;
+  std::vector<double> time_ratio;
+  std::vector<double> peak_ratio;
+  std::vector<double> subject_ms;
+  std::vector<double> floor_ms;
+  std::vector<double> subject_kib;
+  std::vector<double> floor_kib;
   for (int pair = 0; pair < pairs; ++pair) {
     Sample s;
     Sample f;

@@ -12,15 +12,16 @@
 // address space is read: exact, and nothing inherited. EXACT is 1 then, or 0 where tracing is
 // not allowed and the rough figure stands in. The stops make SECONDS meaningless there.
 #include <fcntl.h>
-#include <signal.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -33,7 +34,7 @@ double now() {
 // VmHWM of a live process in KiB, or -1.
 long high_water_kib(pid_t pid) {
   char path[64];
-  snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+  std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   static char text[4096];
@@ -42,7 +43,7 @@ long high_water_kib(pid_t pid) {
   if (got <= 0) return -1;
   text[got] = '\0';
   const char* line = strstr(text, "VmHWM:");
-  return line != nullptr ? strtol(line + 6, nullptr, 10) : -1;
+  return line != nullptr ? std::strtol(line + 6, nullptr, 10) : -1;
 }
 
 [[noreturn]] void exec_child(const char* output, bool traced, char** argv) {
@@ -60,14 +61,14 @@ long high_water_kib(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool memory = argc > 1 && strcmp(argv[1], "--memory") == 0;
+  bool memory = argc > 1 && std::strcmp(argv[1], "--memory") == 0;
   int first = memory ? 2 : 1;
   if (argc < first + 3) {
-    fprintf(stderr, "usage: run_child [--memory] DIR OUTPUT PROGRAM [ARG...]\n");
+    std::fprintf(stderr, "usage: run_child [--memory] DIR OUTPUT PROGRAM [ARG...]\n");
     return 2;
   }
   if (chdir(argv[first]) != 0) {
-    perror(argv[first]);
+    std::perror(argv[first]);
     return 2;
   }
 
@@ -99,6 +100,6 @@ int main(int argc, char** argv) {
 
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   bool exact = peak >= 0;
-  printf("%d %.9f %ld %d\n", code, seconds, exact ? peak : usage.ru_maxrss, exact ? 1 : 0);
+  std::printf("%d %.9f %ld %d\n", code, seconds, exact ? peak : usage.ru_maxrss, exact ? 1 : 0);
   return 0;
 }

@@ -2,9 +2,10 @@
 // and finds every line end with memchr, then prints the number of lines.
 //   scan_floor LISTING
 #include <fcntl.h>
-#include <stdio.h>
-#include <string.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include "convert/listing_reader.h"
 
@@ -22,11 +23,12 @@ int main(int argc, char** argv) {
   ssize_t got = 0;
   while ((got = read(fd, buffer, sizeof buffer)) > 0) {
     const char* end = buffer + got;
-    for (const char* at = buffer; (at = static_cast<const char*>(memchr(at, '\n', end - at)));) {
+    for (const char* at = buffer;
+         (at = static_cast<const char*>(std::memchr(at, '\n', end - at)));) {
       ++lines;
       ++at;
     }
   }
-  printf("%lu\n", lines);
+  std::printf("%lu\n", lines);
   return got == 0 && close(fd) == 0 ? 0 : 1;
 }

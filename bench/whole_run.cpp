@@ -11,8 +11,10 @@
 namespace bench {
 
 void runner_check(const Options& options) {
+  const int runs = options.quick ? 3 : 11;
   std::vector<double> peaks;
-  for (int run = 0; run < (options.quick ? 3 : 11); ++run) {
+  peaks.reserve(runs);
+  for (int run = 0; run < runs; ++run) {
     peaks.push_back(static_cast<double>(run_child({{"/bin/true"}}).peak_kib));
   }
   print_goal("runner check: /bin/true's peak RSS", spread_of(peaks), {1280, "KiB"},

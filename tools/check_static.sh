@@ -15,7 +15,7 @@ fi
 mapfile -t sources < <(find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
 # The fuzz targets build only with clang's libFuzzer, in a tree of their own; tidy reads the
 # others from this build's compile database.
-mapfile -t units < <(find src tests -name '*.cpp' | sort)
+mapfile -t units < <(find src tests bench -name '*.cpp' | sort)
 
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
