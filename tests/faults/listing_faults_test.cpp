@@ -2,15 +2,18 @@
 // program.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
+#include "faults/traced_run.h"
 #include "support/test_support.h"
 
 namespace zeblo {
@@ -130,6 +133,32 @@ TEST(ListingFaults, NulAndEightBitBytesAreCopiedAsTheyAre) {
   }
   // The two lines that start with a NUL or an 8-bit byte stored nothing.
   EXPECT_EQ(fon[std::size(cases) * 118], '\0');
+}
+
+TEST(ListingFaults, AFailingCloseOfTheListingStopsTheRun) {
+  // Without its Ctrl-Z the listing is read to its physical end, and its close is the one that
+  // follows the read that found that end.
+  std::string listing = test::listing_of(250);
+  listing.pop_back();
+  test::TempDir dir;
+  test::write_bytes(dir / kListing, listing);
+  int at_end_fd = -1;
+  std::optional<test::RunResult> r =
+      test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
+        if (call.entry) return test::TraceStep::kGoOn;
+        if (call.nr == SYS_read) {
+          at_end_fd = call.result == 0 ? static_cast<int>(call.args[0]) : -1;
+        } else if (call.nr == SYS_close && static_cast<int>(call.args[0]) == at_end_fd) {
+          return test::TraceStep::kFailWithEio;
+        }
+        return test::TraceStep::kGoOn;
+      });
+  if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "%04zX", listing.size());
+  EXPECT_EQ(r->err, "Runtime error 005 at 0000:" + std::string(offset) + ".\n");
+  EXPECT_EQ(r->exit_code, EIO);
+  EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
 }
 
 }  // namespace

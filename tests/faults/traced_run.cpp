@@ -1,9 +1,11 @@
 #include "faults/traced_run.h"
 
 #include <sys/ptrace.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -12,6 +14,14 @@ namespace zeblo::test {
 namespace {
 
 constexpr int kCannotTrace = 125;
+
+// Makes the system call the tracee is leaving return -error.
+void fail_with(pid_t pid, int error) {
+  user_regs_struct regs{};
+  ::ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+  regs.rax = static_cast<unsigned long long>(-static_cast<long long>(error));
+  ::ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
+}
 
 // Follows the tracee until it ends; returns its wait status.
 int trace(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide) {
@@ -50,6 +60,9 @@ int trace(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide)
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         return status;
+      case TraceStep::kFailWithEio:
+        if (!stop.entry) fail_with(pid, EIO);
+        break;
       case TraceStep::kLetGo:
         ::ptrace(PTRACE_DETACH, pid, nullptr, 0);
         ::waitpid(pid, &status, 0);

@@ -25,9 +25,10 @@ struct SyscallStop {
 };
 
 enum class TraceStep {
-  kGoOn,   // stop again at the next entry or exit
-  kLetGo,  // stop tracing; the program runs on by itself
-  kKill,   // end the program with SIGKILL right here
+  kGoOn,         // stop again at the next entry or exit
+  kLetGo,        // stop tracing; the program runs on by itself
+  kKill,         // end the program with SIGKILL right here
+  kFailWithEio,  // at a call's exit: the call returns -1 with errno EIO, whatever it did
 };
 
 // Runs the built zeblo in cwd under ptrace and asks `decide` at every system call entry and
