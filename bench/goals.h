@@ -18,4 +18,8 @@ void command_line_goals(const Options& options);
 // `zeblo LISTING 2400` on a listing of long lines against reading it and finding line ends.
 void listing_scan_goals(const Options& options);
 
+// The directory picker's start among many other files, against reading the directory and
+// stating the matches; its stat calls; and its memory per listed file.
+void picker_goals(const Options& options);
+
 }  // namespace bench

@@ -5,10 +5,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
 namespace zeblo {
+
+namespace {
+
+// More entries than the directory can hold, so that the list is sized once and never copied
+// as it grows: on ext4 every entry takes at least 12 bytes of the directory's size, on tmpfs
+// 20. The capacity beyond what is filled is never touched, so it costs no memory. Where a file
+// system reports a smaller size, the list grows as lists do.
+std::size_t entry_bound(int dir_fd) {
+  constexpr std::size_t kSmallestEntry = 12;
+  constexpr std::size_t kMostEntries = std::size_t{1} << 22;
+  struct stat st {};
+  if (::fstat(dir_fd, &st) != 0 || st.st_size <= 0) return 0;
+  return std::min(static_cast<std::size_t>(st.st_size) / kSmallestEntry, kMostEntries);
+}
+
+}  // namespace
 
 DirectorySource* active_directory = nullptr;
 
@@ -31,19 +48,12 @@ std::optional<std::string> CurrentDirectory::current_path() {
 
 bool CurrentDirectory::read_files(const std::function<bool(std::string_view)>& wanted,
                                   std::vector<DirectoryEntry>& files) {
-  // Closed however the loops end: running out of memory for the list throws.
+  // Closed however the loop ends: running out of memory for the list throws.
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
   if (!dir) return false;
-  // Counted first, so that the list takes one allocation of its final size and is never
-  // copied as it grows.
-  std::size_t wanted_names = 0;
+  files.reserve(entry_bound(::dirfd(dir.get())));
   while (const dirent* d = ::readdir(dir.get())) {
-    if (wanted(d->d_name)) ++wanted_names;
-  }
-  files.reserve(wanted_names);
-  ::rewinddir(dir.get());
-  while (const dirent* d = ::readdir(dir.get())) {
-    if (files.size() == wanted_names || !wanted(d->d_name)) continue;
+    if (!wanted(d->d_name)) continue;
     struct stat st {};
     // A link counts as what it points to; a dangling one is no file.
     if (::stat(d->d_name, &st) != 0 || !S_ISREG(st.st_mode)) continue;

@@ -30,6 +30,17 @@ TEST(Wildcard, BothRuleSets) {
       {"A\\*", "A\\xyz", true, true},
       // A leading "*" takes a dot-entry: the command line searches every entry.
       {"*.NAM", ".CBBS0189.NAM", true, true},
+      // A "*" goes back as far as it must, and no further than it may.
+      {"C*B*S*.NAM", "CXXBYYBSS.NAM", true, true},
+      {"*A*A*A*B", "AAAAAAAAAAAAAAAAAAAAAAAAC", false, false},
+      {"*.*.*", "a.b", false, false},
+      {"**?", "", false, false},
+      {"*", "", true, true},
+      {"", "", true, true},
+      // Bytes beyond ASCII are matched as they are, one byte to a "?".
+      {"CBBS?.NAM", "CBBS\xc3\xa9.NAM", false, false},
+      {"CBBS??.NAM", "CBBS\xc3\xa9.NAM", true, true},
+      {"CBBS\xc3\x89.NAM", "cbbs\xc3\xa9.nam", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " against " + std::string(c.name));
