@@ -16,7 +16,7 @@ namespace bench {
 
 namespace {
 
-// Empty files named name_0, name_1, ... in dir.
+// Empty files in dir named stem + 0 + extension, stem + 1 + extension, and so on.
 void make_files(const ScratchDir& dir, const std::string& stem, const std::string& extension,
                 int count) {
   for (int k = 0; k < count; ++k) {
