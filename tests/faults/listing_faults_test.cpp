@@ -136,24 +136,26 @@ TEST(ListingFaults, NulAndEightBitBytesAreCopiedAsTheyAre) {
 }
 
 TEST(ListingFaults, AFailingCloseOfTheListingStopsTheRun) {
-  // Without its Ctrl-Z the listing is read to its physical end, and its close is the one that
-  // follows the read that found that end.
-  std::string listing = test::listing_of(250);
-  listing.pop_back();
+  const std::string listing = test::listing_of(250);
   test::TempDir dir;
   test::write_bytes(dir / kListing, listing);
-  int at_end_fd = -1;
+  std::int64_t listing_fd = -1;
+  bool failed = false;
   std::optional<test::RunResult> r =
       test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
+        // Let go once the close has failed: a sanitizer's leak check cannot run traced.
+        if (failed) return test::TraceStep::kLetGo;
         if (call.entry) return test::TraceStep::kGoOn;
-        if (call.nr == SYS_read) {
-          at_end_fd = call.result == 0 ? static_cast<int>(call.args[0]) : -1;
-        } else if (call.nr == SYS_close && static_cast<int>(call.args[0]) == at_end_fd) {
+        if (call.nr == SYS_openat && test::string_in(call.pid, call.args[1]) == kListing) {
+          listing_fd = call.result;
+        } else if (call.nr == SYS_close && static_cast<std::int64_t>(call.args[0]) == listing_fd) {
+          failed = true;
           return test::TraceStep::kFailWithEio;
         }
         return test::TraceStep::kGoOn;
       });
   if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
+  // The whole listing was read up to its Ctrl-Z when the close failed.
   char offset[16];
   std::snprintf(offset, sizeof offset, "%04zX", listing.size());
   EXPECT_EQ(r->err, "Runtime error 005 at 0000:" + std::string(offset) + ".\n");
