@@ -99,7 +99,8 @@ TEST(CommandLine, ParametersHelpAndRates) {
       {{"CBBS0589.NAM", "14400"}, "", "", 0, 14400},
       {{"CBBS0589.NAM", "38400bps"}, "", "", 0, 38400},  // only five characters are read
       {{"CBBS0589.NAM", "192000"}, "", "", 0, 19200},
-      {{"CBBS0589.NAM", "65836"}, "", "", 0, 300},  // held in 16 bits
+      // The whole number is looked up, not the 16 bits a rate is held in (65836 is 300 there).
+      {{"CBBS0589.NAM", "65836"}, "", not_in_table("65836"), 0, 9600},
       {{"CBBS0589.NAM", "1200a"}, "", kNotANumber, 0, 9600},
       {{"CBBS0589.NAM", "fast"}, "", kNotANumber, 0, 9600},
       {{"CBBS0589.NAM", ""}, "", kNotANumber, 0, 9600},
