@@ -1,7 +1,6 @@
 #include "driver/run_driver.h"
 
 #include <csignal>
-#include <cstdio>
 #include <string_view>
 
 #include "convert/directory_writer.h"
@@ -61,6 +60,25 @@ void say_usage_tail() {
   for (std::size_t i = 1; i < kWrongNameLines.size(); ++i) say(kWrongNameLines[i]);
 }
 
+// Everything but the closing of the output streams. Returns the exit code.
+int run_mode(int argc, char** argv) {
+  // A file size limit must show as a failed write that can be reported, not kill the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  reset_settings();
+
+  std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
+  if (count > kMaxParameters) {
+    say(kTooManyParameters);
+    say_usage_tail();
+    return kExitUsage;
+  }
+  if (count == 0) return run_setup();
+  std::string_view params[kMaxParameters];
+  for (std::size_t i = 0; i < count; ++i) params[i] = argv[i + 1];
+  if (std::optional<int> stop = VALIDATE_PARAM(std::span(params, count))) return *stop;
+  return convert_listing();
+}
+
 }  // namespace
 
 int convert_listing() {
@@ -93,21 +111,7 @@ int convert_listing() {
 }
 
 int run(int argc, char** argv) {
-  // A file size limit must show as a failed write that can be reported, not kill the process.
-  std::signal(SIGXFSZ, SIG_IGN);
-  reset_settings();
-
-  std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
-  if (count > kMaxParameters) {
-    say(kTooManyParameters);
-    say_usage_tail();
-    return kExitUsage;
-  }
-  if (count == 0) return run_setup();
-  std::string_view params[kMaxParameters];
-  for (std::size_t i = 0; i < count; ++i) params[i] = argv[i + 1];
-  if (std::optional<int> stop = VALIDATE_PARAM(std::span(params, count))) return *stop;
-  return convert_listing();
+  return end_output(run_mode(argc, argv));
 }
 
 }  // namespace zeblo

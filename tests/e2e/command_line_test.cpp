@@ -136,6 +136,38 @@ TEST(CommandLine, ParametersHelpAndRates) {
   }
 }
 
+TEST(CommandLine, OutputThatCannotBeWrittenIsAFailure) {
+  const std::string write_error = "zeblo: write error: No space left on device\n";
+  struct Case {
+    std::vector<std::string> args;
+    int full;  // the stream sent to /dev/full: 1 standard output, 2 standard error
+    std::string err;
+    int exit_code;
+    int baud;  // of the first entry; -1: nothing written
+  };
+  const Case cases[] = {
+      {{"/?"}, 1, write_error, 1, -1},
+      {{"--version"}, 1, write_error, 1, -1},
+      // A run that converted everything but could not say what it had to say.
+      {{"CBBS0589.NAM", "fast"}, 2, "", 1, 9600},
+      {{"NOTHERE.NAM"}, 2, "", 1, -1},
+      // Nothing to print: a full standard output is no failure.
+      {{"CBBS0589.NAM"}, 1, "", 0, 19200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " with stream " + std::to_string(c.full) + " full");
+    test::TempDir dir;
+    test::write_bytes(dir / "CBBS0589.NAM", test::listing_of(3));
+    test::RunResult r = test::run_zeblo(c.args, {.cwd = dir.path(), .before_exec = [&c] {
+                                                   test::send_output_to(c.full, "/dev/full");
+                                                 }});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(first_baud(dir.path()), c.baud);
+  }
+}
+
 TEST(CommandLine, ListingGivenByPath) {
   test::TempDir listings;
   test::TempDir work;

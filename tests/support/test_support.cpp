@@ -171,6 +171,12 @@ RunResult run_fonview(const std::vector<std::string>& args, const RunOptions& op
   return finish(child);
 }
 
+void send_output_to(int stream, const char* path) {
+  int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0 || ::dup2(fd, stream) < 0) ::_exit(126);
+  ::close(fd);
+}
+
 RunResult capture_in_child(const std::function<int()>& body) {
   int out[2];
   int err[2];

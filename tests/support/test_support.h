@@ -87,6 +87,10 @@ RunResult run_fonview(const std::vector<std::string>& args, const RunOptions& op
 // The exit code a shell would report for a wait status: 128 + the signal for a killed child.
 int exit_code_of(int wait_status);
 
+// For before_exec: the child's standard output (1) or error (2) goes to this file instead
+// (/dev/full, say).
+void send_output_to(int stream, const char* path);
+
 // Runs body in a forked child (with an optional file size limit) and returns its exit code,
 // so that limits and crashes stay out of the test process.
 int run_in_child(const std::function<int()>& body, std::optional<rlim_t> file_size_limit = {});
