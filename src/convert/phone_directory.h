@@ -12,6 +12,7 @@ namespace zeblo {
 // A phone directory file: 200 records, no header.
 inline constexpr std::size_t kDirectorySlots = 200;
 inline constexpr std::size_t kDirectoryFileSize = kRecordSize * kDirectorySlots;
+inline constexpr std::size_t kLastRecordOffset = kDirectoryFileSize - kRecordSize;
 
 // One file's worth of records; slot 1 of the Pascal-style numbering is index 0.
 extern std::array<DIAL_DIRECTORY_RECORD, kDirectorySlots> QDIR;

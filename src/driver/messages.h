@@ -81,6 +81,9 @@ std::string rate_not_in_table(std::int32_t rate);
 // "Could not open KORVANEn.FON"
 std::string could_not_open(std::uint8_t batch);
 
+// "zeblo: KORVANEn.FON: REASON", the system's reason why the file could not be created.
+std::string refusal_reason(std::uint8_t batch, int error);
+
 // "Runtime error NNN at BBBB:OOOO."
 std::string runtime_error_line(int error, unsigned batch, unsigned long long offset);
 

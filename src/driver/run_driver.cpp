@@ -38,6 +38,7 @@ std::optional<int> convert_batch(std::uint8_t batch, Batch kind, bool& all_writt
     case WriteStatus::kWritten:
       break;
     case WriteStatus::kCannotCreate:
+      say(refusal_reason(batch, result.error));
       say(could_not_open(batch));
       say(kTryAgainSoon);
       all_written = false;

@@ -104,8 +104,7 @@ TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
   // Last month's files are whole directories too, so a mix of old and new records shows.
   const std::array<std::string, 3> old = files_of(test::listing_of(600), {"2400"});
 
-  // A survey run finds the calls from the first file creation on: the kill points are every
-  // one of them except most of the 600 record writes, of which every 20th is kept.
+  // A survey run finds the calls from the first file creation on: each one is a kill point.
   std::vector<test::SyscallStop> calls;
   test::TempDir survey;
   test::write_bytes(survey / kListing, listing);
@@ -119,13 +118,9 @@ TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
   while (first < calls.size() && !creates_a_file(calls[first])) ++first;
   ASSERT_LT(first, calls.size());
   std::vector<std::size_t> points;
-  std::size_t writes = 0;
-  for (std::size_t k = first > 0 ? first - 1 : 0; k < calls.size(); ++k) {
-    bool record_write = calls[k].nr == SYS_write && k + 1 < calls.size() &&
-                        calls[k - 1].nr == SYS_write && calls[k + 1].nr == SYS_write;
-    if (!record_write || writes++ % 20 == 0) points.push_back(k);
-  }
-  ASSERT_GT(points.size(), 40U);
+  for (std::size_t k = first > 0 ? first - 1 : 0; k < calls.size(); ++k) points.push_back(k);
+  // Each of the three files takes at least its open, write, flush, naming and close.
+  ASSERT_GE(points.size(), 15U);
 
   const bool unnamed = unnamed_files_work(survey.path());
   for (bool with_old : {false, true}) {

@@ -1,7 +1,9 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +112,17 @@ int exit_code_of(int wait_status) {
   return -1;
 }
 
+namespace {
+
+const char* setpriv_path() {
+  for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv"}) {
+    if (::access(path, X_OK) == 0) return path;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 Child spawn(const std::string& program, const std::vector<std::string>& args,
             const RunOptions& options) {
   int out[2];
@@ -117,7 +130,14 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
   int in[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe");
   // Everything the child needs is made before the fork: it only calls what is safe there.
-  std::vector<std::string> words{program};
+  std::vector<std::string> words;
+  if (options.as_other_user) {
+    const char* setpriv = setpriv_path();
+    if (setpriv == nullptr) throw std::runtime_error("no setpriv");
+    words = {setpriv, "--reuid=" + std::to_string(kOtherUser),
+             "--regid=" + std::to_string(kOtherGroup), "--clear-groups"};
+  }
+  words.push_back(program);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
@@ -134,7 +154,7 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
     set_file_size_limit(options.file_size_limit);
     for (std::string& setting : environment) ::putenv(setting.data());
     if (options.before_exec) options.before_exec();
-    ::execv(program.c_str(), argv.data());
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(in[0]);
@@ -171,10 +191,40 @@ RunResult run_fonview(const std::vector<std::string>& args, const RunOptions& op
   return finish(child);
 }
 
+bool can_run_as_other_user() {
+  static const bool can = [] {
+    if (::geteuid() != 0 || setpriv_path() == nullptr) return false;
+    RunResult r = run_zeblo({"--version"}, {.cwd = "/", .as_other_user = true});
+    return r.exit_code == 0 && r.out == "ZEBLO Version 2.0\n";
+  }();
+  return can;
+}
+
 void send_output_to(int stream, const char* path) {
   int fd = ::open(path, O_WRONLY | O_CLOEXEC);
   if (fd < 0 || ::dup2(fd, stream) < 0) ::_exit(126);
   ::close(fd);
+}
+
+FileFlags::~FileFlags() {
+  if (!set_) return;
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::ioctl(fd, FS_IOC_SETFLAGS, &original_);
+  ::close(fd);
+}
+
+bool FileFlags::set(int flags) {
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int current = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &current) == 0;
+  if (done && !set_) original_ = current;
+  current |= flags;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &current) == 0;
+  ::close(fd);
+  set_ = set_ || done;
+  return done;
 }
 
 RunResult capture_in_child(const std::function<int()>& body) {
