@@ -61,6 +61,10 @@ inline constexpr std::string_view kListingFix = "Fix it and try again.";
 
 inline constexpr std::string_view kTryAgainSoon = "Please try again soon.";
 
+// Said once by a run that has waited a second for another run's files in its directory.
+inline constexpr std::string_view kWaitingForAnotherRun =
+    "Waiting for another zeblo run in this directory\u2026";
+
 inline constexpr std::string_view kSetupNeedsTerminal =
     "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.";
 

@@ -1,8 +1,11 @@
 #include "driver/run_driver.h"
 
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <string_view>
 
+#include "convert/directory_lock.h"
 #include "convert/directory_writer.h"
 #include "convert/entry_conversion.h"
 #include "convert/listing_reader.h"
@@ -27,27 +30,56 @@ std::uint8_t I = 0;
 
 constexpr std::size_t kMaxParameters = 2;
 
+static_assert(kListingCapacity == std::size_t{kMaxBatches} * kDirectorySlots,
+              "every entry the listing table holds has a file to go to");
+
 // Whether a batch fills a whole directory file.
 enum class Batch { kFull, kPartial };
 
+// A run that waits longer than this for another run's files says so.
+constexpr std::chrono::seconds kLockPatience{1};
+
+// The write phase's progress: whether every file was written, and the last one that was.
+struct Written {
+  bool all = true;
+  std::optional<std::uint8_t> last;
+};
+
 // Converts and writes one batch. Returns an exit code when the run must end at once.
-std::optional<int> convert_batch(std::uint8_t batch, Batch kind, bool& all_written) {
+std::optional<int> convert_batch(std::uint8_t batch, Batch kind, Written& written) {
   KORVANE_TO_QMODEM(batch, LEFTOVER, kind == Batch::kFull);
   WriteResult result = WRITE_QFONFILE(batch);
   switch (result.status) {
     case WriteStatus::kWritten:
+      written.last = batch;
       break;
     case WriteStatus::kCannotCreate:
       say(refusal_reason(batch, result.error));
       say(could_not_open(batch));
       say(kTryAgainSoon);
-      all_written = false;
+      written.all = false;
       break;
     case WriteStatus::kFailed:
       say(runtime_error_line(result.error, batch, result.offset));
       return result.error;
   }
   return std::nullopt;
+}
+
+// Converts and writes every batch while the run holds its directory. Returns an exit code when
+// the run must end at once.
+std::optional<int> write_batches(Written& written) {
+  DirectoryLock directory;
+  if (!directory.try_lock_for(kLockPatience)) {
+    say(kWaitingForAnotherRun);
+    directory.lock();
+  }
+  directory.remove_stale_temp_files();
+
+  std::optional<int> stop;
+  for (I = 0; I < NUMTIMES && !stop; ++I) stop = convert_batch(I, Batch::kFull, written);
+  if (!stop && LEFTOVER > 0) stop = convert_batch(NUMTIMES, Batch::kPartial, written);
+  return stop;
 }
 
 // The zero-parameter path: the set-up screen, then the conversion with the picks.
@@ -96,19 +128,15 @@ int convert_listing() {
 
   NUMTIMES = static_cast<std::uint8_t>(listing.count / kDirectorySlots);
   LEFTOVER = static_cast<std::uint8_t>(listing.count % kDirectorySlots);
-  bool all_written = true;
-  for (I = 0; I < NUMTIMES; ++I) {
-    if (std::optional<int> stop = convert_batch(I, Batch::kFull, all_written)) return *stop;
-  }
-  if (LEFTOVER > 0) {
-    if (std::optional<int> stop = convert_batch(NUMTIMES, Batch::kPartial, all_written))
-      return *stop;
+  Written written;
+  if (listing.count > 0) {
+    if (std::optional<int> stop = write_batches(written)) return *stop;
   }
   if (listing.status == ListingStatus::kTooMany) {
     say(kTooManyEntries);
     return kExitIncomplete;
   }
-  return all_written ? kExitDone : kExitIncomplete;
+  return written.all ? kExitDone : kExitIncomplete;
 }
 
 int run(int argc, char** argv) {

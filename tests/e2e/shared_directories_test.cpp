@@ -1,6 +1,9 @@
 // Whole runs in the directories users share and the odd ones they make: files the system will
-// not let this user replace, and other users' files.
+// not let this user replace, other users' files, runs at the same time, and what killed runs
+// left behind.
+#include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +143,98 @@ TEST(SharedDirectories, RootReplacingAUsersFilesLeavesThemTheUsers) {
   test::RunResult by_user = test::run_zeblo({kListing}, {.cwd = dir, .as_other_user = true});
   EXPECT_EQ(by_user.err, "");
   EXPECT_EQ(by_user.exit_code, 0);
+}
+
+TEST(SharedDirectories, RunsAtTheSameTimeLeaveTheFilesOfOneRun) {
+  // Two listings whose files differ in every record.
+  const std::string first = test::listing_of(600);
+  std::string second = first;
+  for (std::size_t at = second.find("BOARD"); at != std::string::npos;
+       at = second.find("BOARD", at)) {
+    second.replace(at, 5, "OTHER");
+  }
+  const std::array<std::string, 3> first_files = files_of(first);
+  const std::array<std::string, 3> second_files = files_of(second);
+  const std::string waiting = "Waiting for another zeblo run in this directory\u2026\n";
+
+  test::TempDir dir;
+  test::write_bytes(dir / "CBBS0589.NAM", first);
+  test::write_bytes(dir / "CBBS0689.NAM", second);
+  for (int trial = 0; trial < 100; ++trial) {
+    SCOPED_TRACE(trial);
+    test::Child one = test::spawn(ZEBLO_BINARY, {"CBBS0589.NAM"}, {.cwd = dir.path()});
+    test::Child other = test::spawn(ZEBLO_BINARY, {"CBBS0689.NAM"}, {.cwd = dir.path()});
+    for (test::Child* child : {&one, &other}) {
+      test::RunResult r = test::finish(*child);
+      ASSERT_EQ(r.exit_code, 0);
+      // A run kept waiting a long time on a busy machine says so; nothing else is said.
+      ASSERT_TRUE(r.err.empty() || r.err == waiting) << r.err;
+    }
+    std::array<std::string, 3> files;
+    for (std::size_t f = 0; f < kFon.size(); ++f) files[f] = test::read_bytes(dir / kFon[f]);
+    ASSERT_TRUE(files == first_files || files == second_files)
+        << "a mixed set: KORVANE0.FON from the "
+        << (files[0] == first_files[0] ? "first" : "second") << " listing";
+  }
+}
+
+TEST(SharedDirectories, ARunKeptWaitingSaysSoOnceAndThenWrites) {
+  test::TempDir dir;
+  test::write_bytes(dir / kListing, test::listing_of(10));
+  // The test holds the directory as another run would.
+  int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  test::Child child = test::spawn(ZEBLO_BINARY, {kListing}, {.cwd = dir.path()});
+  const std::string waiting = "Waiting for another zeblo run in this directory\u2026\n";
+  std::string said = test::read_until(child.err_fd, waiting, std::chrono::seconds(60));
+  EXPECT_EQ(said, waiting);
+  // Nothing is written while another run holds the directory.
+  EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
+  ::close(held);
+
+  test::RunResult r = test::finish(child);
+  EXPECT_EQ(said + r.err, waiting);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(test::slot_of(test::read_bytes(dir / "KORVANE0.FON"), 10).name, "BOARD 10");
+}
+
+TEST(SharedDirectories, TemporaryFilesOfEndedRunsAreRemoved) {
+  const std::string gone = std::to_string(test::finished_pid());
+  const std::string alive = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".KORVANE0.FON." + gone + ".0", true},
+      {".KORVANE2.FON." + gone + ".17", true},
+      // The maker still runs: its file may be on its way to being renamed.
+      {".KORVANE1.FON." + alive + ".0", false},
+      // Names of any other form are not this program's.
+      {".KORVANE3.FON." + gone + ".0", false},
+      {".KORVANE0.FON." + gone, false},
+      {".KORVANE0.FON." + gone + ".0x", false},
+      {".KORVANE0.FON." + gone + ".01", false},
+      {".KORVANE0.FON.0" + gone + ".0", false},
+      {".KORVANE0.FON.-" + gone + ".0", false},
+      {".KORVANE0.FON.0.0", false},
+      {".korvane0.fon." + gone + ".0", false},
+      {"KORVANE0.FON." + gone + ".0", false},
+      {".KORVANE0.FON." + gone + ".0.bak", false},
+  };
+  test::TempDir dir;
+  test::write_bytes(dir / kListing, test::listing_of(10));
+  std::set<std::string> expected = {kListing, kFon[0]};
+  for (const Case& c : cases) {
+    test::write_bytes(dir / c.name, "left behind");
+    if (!c.removed) expected.insert(c.name);
+  }
+  test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir.path()});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(test::entries_of(dir.path()), expected);
 }
 
 }  // namespace

@@ -1,16 +1,27 @@
 #include "faults/traced_run.h"
 
 #include <sys/ptrace.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 namespace zeblo::test {
 
 namespace {
 
 constexpr int kCannotTrace = 125;
+
+// Makes the system call the tracee is leaving return -error.
+void fail_with(pid_t pid, int error) {
+  user_regs_struct regs{};
+  ::ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+  regs.rax = static_cast<unsigned long long>(-static_cast<long long>(error));
+  ::ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
+}
 
 // Follows the tracee until it ends; returns its wait status.
 int trace(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide) {
@@ -49,6 +60,9 @@ int trace(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide)
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         return status;
+      case TraceStep::kFailWithEio:
+        if (!stop.entry) fail_with(pid, EIO);
+        break;
       case TraceStep::kLetGo:
         ::ptrace(PTRACE_DETACH, pid, nullptr, 0);
         ::waitpid(pid, &status, 0);
@@ -78,6 +92,22 @@ std::optional<RunResult> run_traced(const std::vector<std::string>& args, const 
     return std::nullopt;
   }
   return finish(child, status);
+}
+
+std::optional<int> run_traced_in_child(const std::function<int()>& body,
+                                       const std::function<TraceStep(const SyscallStop&)>& decide) {
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kCannotTrace);
+    // Held here until the parent starts following the calls.
+    ::raise(SIGSTOP);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFSTOPPED(status)) return std::nullopt;
+  return exit_code_of(trace(pid, decide));
 }
 
 }  // namespace zeblo::test

@@ -1,7 +1,9 @@
 // Faults while the directory files are written, on the built program: the disk filling up in
-// the middle of a file, and the process killed at many points.
+// the middle of a file, calls that fail once a file is whole, and the process killed at many
+// points, through either kind of temporary file.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -9,8 +11,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <set>
 
+#include "convert/temp_file.h"
+#include "driver/run_driver.h"
 #include "faults/traced_run.h"
 #include "support/test_support.h"
 
@@ -98,7 +105,34 @@ TEST(WriteFaults, DiskFillsUpInTheSecondFile) {
             (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
 }
 
-TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
+// A traced run of the program in dir: the built binary, or its run() in a child of the test
+// process, which can choose the named temporary files. False when tracing is not allowed here.
+using Decide = std::function<test::TraceStep(const test::SyscallStop&)>;
+using TracedRun = std::function<bool(const std::string& dir, const Decide& decide)>;
+
+bool run_binary(const std::string& dir, const Decide& decide) {
+  return test::run_traced({kListing}, dir, decide).has_value();
+}
+
+bool run_with_named_temp_files(const std::string& dir, const Decide& decide) {
+  return test::run_traced_in_child(
+             [&] {
+               set_temp_file_kind(TempFileKind::kNamed);
+               if (::chdir(dir.c_str()) != 0) return 126;
+               std::string program = "zeblo";
+               std::string listing = kListing;
+               char* argv[] = {program.data(), listing.data(), nullptr};
+               return run(2, argv);
+             },
+             decide)
+      .has_value();
+}
+
+// Kills the run at every system call from the first file creation on, with and without last
+// month's files in place. Each file is then old or new, never cut or mixed; at most one
+// temporary file stays, and the next run removes it. Returns, for each of the two, how many
+// kill points left one.
+std::array<int, 2> kill_everywhere(const TracedRun& traced, bool final_mode_only_when_whole) {
   const std::string listing = test::listing_of(kBatchListing);
   const std::array<std::string, 3> fresh = files_of(listing);
   // Last month's files are whole directories too, so a mix of old and new records shows.
@@ -108,52 +142,83 @@ TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
   std::vector<test::SyscallStop> calls;
   test::TempDir survey;
   test::write_bytes(survey / kListing, listing);
-  if (!test::run_traced({kListing}, survey.path(), [&](const test::SyscallStop& call) {
+  if (!traced(survey.path(), [&](const test::SyscallStop& call) {
         if (call.entry) calls.push_back(call);
         return test::TraceStep::kGoOn;
       })) {
-    GTEST_SKIP() << "this machine does not allow tracing a process";
+    return {-1, -1};
   }
   std::size_t first = 0;
   while (first < calls.size() && !creates_a_file(calls[first])) ++first;
-  ASSERT_LT(first, calls.size());
+  EXPECT_LT(first, calls.size());
   std::vector<std::size_t> points;
   for (std::size_t k = first > 0 ? first - 1 : 0; k < calls.size(); ++k) points.push_back(k);
   // Each of the three files takes at least its open, write, flush, naming and close.
-  ASSERT_GE(points.size(), 15U);
+  EXPECT_GE(points.size(), 15U);
 
-  const bool unnamed = unnamed_files_work(survey.path());
+  std::array<int, 2> left_behind{};
   for (bool with_old : {false, true}) {
     SCOPED_TRACE(with_old ? "old files in place" : "no old files");
-    int left_behind = 0;
     for (std::size_t k : points) {
+      SCOPED_TRACE("killed at call " + std::to_string(k));
       test::TempDir dir;
       test::write_bytes(dir / kListing, listing);
       for (std::size_t f = 0; with_old && f < kFon.size(); ++f)
         test::write_bytes(dir / kFon[f], old[f]);
-      ASSERT_TRUE(test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
+      EXPECT_TRUE(traced(dir.path(), [&](const test::SyscallStop& call) {
         return call.entry && call.index == k ? test::TraceStep::kKill : test::TraceStep::kGoOn;
       }));
       std::set<std::string> left = test::entries_of(dir.path());
       for (std::size_t f = 0; f < kFon.size(); ++f) {
         left.erase(kFon[f]);
         if (!test::path_exists(dir / kFon[f])) {
-          ASSERT_FALSE(with_old) << kFon[f] << " gone, killed at call " << k;
+          EXPECT_FALSE(with_old) << kFon[f] << " gone";
           continue;
         }
         std::string bytes = test::read_bytes(dir / kFon[f]);
-        ASSERT_TRUE(bytes == fresh[f] || (with_old && bytes == old[f]))
-            << kFon[f] << " is cut or mixed (" << bytes.size() << " bytes), killed at call " << k;
+        EXPECT_TRUE(bytes == fresh[f] || (with_old && bytes == old[f]))
+            << kFon[f] << " is cut or mixed (" << bytes.size() << " bytes)";
       }
       left.erase(kListing);
-      if (!left.empty()) ++left_behind;
-    }
-    // Replacing a file takes a name for the new one first: killed between naming it and the
-    // rename, one temporary file stays, so at most one kill point per file may leave one.
-    if (unnamed) {
-      EXPECT_LE(left_behind, with_old ? 3 : 0);
+      EXPECT_LE(left.size(), 1U);
+      for (const std::string& name : left) {
+        // Until its records are all written, a temporary file is its maker's alone.
+        struct stat st {};
+        ::stat((dir / name).c_str(), &st);
+        auto f = static_cast<std::size_t>(name[8] - '0');
+        if (final_mode_only_when_whole && (st.st_mode & 0777) != 0600) {
+          EXPECT_EQ(test::read_bytes(dir / name), fresh.at(f))
+              << name << " has its mode but is cut";
+        }
+      }
+      left_behind[with_old ? 1 : 0] += left.empty() ? 0 : 1;
+
+      // The next run clears away what this one left.
+      test::RunResult next = test::run_zeblo({kListing}, {.cwd = dir.path()});
+      EXPECT_EQ(next.err, "");
+      EXPECT_EQ(test::entries_of(dir.path()),
+                (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
+      if (::testing::Test::HasFailure()) return left_behind;
     }
   }
+  return left_behind;
+}
+
+TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
+  test::TempDir probe;
+  if (!unnamed_files_work(probe.path())) GTEST_SKIP() << "no unnamed files here";
+  std::array<int, 2> left_behind = kill_everywhere(run_binary, false);
+  if (left_behind[0] < 0) GTEST_SKIP() << "this machine does not allow tracing a process";
+  // Replacing a file takes a name for the new one first: killed between naming it and the
+  // rename, one temporary file stays, so at most one kill point per file may leave one.
+  EXPECT_EQ(left_behind[0], 0);
+  EXPECT_LE(left_behind[1], 3);
+}
+
+TEST(WriteFaults, KilledAnywhereThroughNamedTemporaryFiles) {
+  std::array<int, 2> left_behind = kill_everywhere(run_with_named_temp_files, true);
+  if (left_behind[0] < 0) GTEST_SKIP() << "this machine does not allow tracing a process";
+  EXPECT_GT(left_behind[0], 0) << "the named temporary files were not used";
 }
 
 }  // namespace

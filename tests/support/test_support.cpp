@@ -167,6 +167,26 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
   return {pid, out[0], err[0]};
 }
 
+std::string read_until(int fd, std::string_view text, std::chrono::seconds deadline) {
+  std::string got;
+  auto give_up = std::chrono::steady_clock::now() + deadline;
+  char buffer[4096];
+  while (got.find(text) == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        give_up - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready{fd, POLLIN, 0};
+    int n = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    ssize_t bytes = ::read(fd, buffer, sizeof buffer);
+    if (bytes < 0 && errno == EINTR) continue;
+    if (bytes <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(bytes));
+  }
+  return got;
+}
+
 RunResult finish(Child& child, std::optional<int> wait_status) {
   RunResult result;
   drain(child.out_fd, child.err_fd, result);
@@ -204,6 +224,13 @@ void send_output_to(int stream, const char* path) {
   int fd = ::open(path, O_WRONLY | O_CLOEXEC);
   if (fd < 0 || ::dup2(fd, stream) < 0) ::_exit(126);
   ::close(fd);
+}
+
+pid_t finished_pid() {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
 }
 
 FileFlags::~FileFlags() {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -82,6 +83,10 @@ struct Child {
 Child spawn(const std::string& program, const std::vector<std::string>& args,
             const RunOptions& options = {});
 
+// Reads from fd (a child's output) until what was read holds text or the deadline passes, and
+// returns what was read.
+std::string read_until(int fd, std::string_view text, std::chrono::seconds deadline);
+
 // Reads what the child printed to the end and waits for it, unless its wait status is already
 // known (a traced child).
 RunResult finish(Child& child, std::optional<int> wait_status = {});
@@ -100,6 +105,9 @@ bool can_run_as_other_user();
 // For before_exec: the child's standard output (1) or error (2) goes to this file instead
 // (/dev/full, say).
 void send_output_to(int stream, const char* path);
+
+// The number of a process that has ended and been reaped: no process has it now.
+pid_t finished_pid();
 
 // Sets a file's inode flags (FS_APPEND_FL, FS_IMMUTABLE_FL) for the object's lifetime, so that
 // the directory can be removed afterwards. set() is false where the file system or the process
