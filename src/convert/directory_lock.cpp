@@ -80,4 +80,11 @@ void DirectoryLock::remove_stale_temp_files() const {
   ::closedir(listing);
 }
 
+int DirectoryLock::sync() const {
+  if (fd_ < 0) return 0;
+  if (::fsync(fd_) == 0) return 0;
+  // EINVAL: the file system keeps no directory to flush; its names are as durable as they get.
+  return errno == EINVAL ? 0 : errno;
+}
+
 }  // namespace zeblo

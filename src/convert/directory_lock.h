@@ -8,8 +8,8 @@ namespace zeblo {
 // directory write their files one after the other, so the files there always come from one
 // run. The lock is the kernel's (flock), so it goes with the process however that ends.
 //
-// A directory that the process may write but not read cannot be opened to be held or listed;
-// the run then writes its files as if it were alone, as it would have to anyway.
+// A directory that the process may write but not read cannot be opened to be held, listed or
+// flushed; the run then writes its files as if it were alone, as it would have to anyway.
 class DirectoryLock {
  public:
   DirectoryLock();
@@ -26,6 +26,9 @@ class DirectoryLock {
   // Removes what killed runs left behind: the temporary files of directory files whose makers
   // no longer run. Called while held, before this run makes any of its own.
   void remove_stale_temp_files() const;
+
+  // Makes the names of the files put in place durable. Returns 0 or the system's error number.
+  int sync() const;
 
  private:
   int fd_ = -1;

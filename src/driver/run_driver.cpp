@@ -66,8 +66,8 @@ std::optional<int> convert_batch(std::uint8_t batch, Batch kind, Written& writte
   return std::nullopt;
 }
 
-// Converts and writes every batch while the run holds its directory. Returns an exit code when
-// the run must end at once.
+// Converts and writes every batch while the run holds its directory, and then makes the new
+// names durable. Returns an exit code when the run must end at once.
 std::optional<int> write_batches(Written& written) {
   DirectoryLock directory;
   if (!directory.try_lock_for(kLockPatience)) {
@@ -79,7 +79,12 @@ std::optional<int> write_batches(Written& written) {
   std::optional<int> stop;
   for (I = 0; I < NUMTIMES && !stop; ++I) stop = convert_batch(I, Batch::kFull, written);
   if (!stop && LEFTOVER > 0) stop = convert_batch(NUMTIMES, Batch::kPartial, written);
-  return stop;
+  // The files already in place stay so after a failure too.
+  int error = directory.sync();
+  if (stop || !written.last || error == 0) return stop;
+  int reported = runtime_error_number(error);
+  say(runtime_error_line(reported, *written.last, kLastRecordOffset));
+  return reported;
 }
 
 // The zero-parameter path: the set-up screen, then the conversion with the picks.

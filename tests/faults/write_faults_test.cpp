@@ -221,5 +221,87 @@ TEST(WriteFaults, KilledAnywhereThroughNamedTemporaryFiles) {
   EXPECT_GT(left_behind[0], 0) << "the named temporary files were not used";
 }
 
+// The directory a file descriptor of a traced process is open on, or "".
+std::string path_of(pid_t pid, std::uint64_t fd) {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd),
+                                       error)
+      .string();
+}
+
+TEST(WriteFaults, TheNewNamesAreFlushedAfterTheLastOne) {
+  for (bool with_old : {false, true}) {
+    SCOPED_TRACE(with_old ? "old files in place" : "no old files");
+    test::TempDir dir;
+    test::write_bytes(dir / kListing, test::listing_of(kBatchListing));
+    for (std::size_t f = 0; with_old && f < kFon.size(); ++f)
+      test::write_bytes(dir / kFon[f], "old");
+    const std::string where = std::filesystem::canonical(dir.path()).string();
+    std::size_t named = 0;
+    std::size_t last_name = 0;
+    std::size_t directory_flushed = 0;
+    std::optional<test::RunResult> r =
+        test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
+          if (!call.entry && names_a_file(call.nr) && call.result == 0) {
+            ++named;
+            last_name = call.index;
+          }
+          if (call.entry && call.nr == SYS_fsync && path_of(call.pid, call.args[0]) == where) {
+            directory_flushed = call.index;
+          }
+          return test::TraceStep::kGoOn;
+        });
+    if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
+    EXPECT_EQ(r->exit_code, 0);
+    EXPECT_GE(named, 3U);
+    EXPECT_GT(directory_flushed, last_name);
+  }
+}
+
+TEST(WriteFaults, AFailureOfAWholeFileIsReportedAtItsLastRecord) {
+  struct Case {
+    const char* what;
+    // Whether this is the call to fail, asked at each call's exit.
+    std::function<bool(const test::SyscallStop&, const std::string& dir)> fails;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"its mode", [](const auto& call, const auto&) { return call.nr == SYS_fchmod; },
+       "Runtime error 005 at 0000:5BBA.\n"},
+      {"its flush", [](const auto& call, const auto&) { return call.nr == SYS_fsync; },
+       "Runtime error 005 at 0000:5BBA.\n"},
+      {"its rename", [](const auto& call, const auto&) { return names_a_file(call.nr); },
+       "Runtime error 005 at 0000:5BBA.\n"},
+      // After the last file: the flush of the directory that holds the new names.
+      {"the directory's flush",
+       [](const auto& call, const std::string& dir) {
+         return call.nr == SYS_fsync && path_of(call.pid, call.args[0]) == dir;
+       },
+       "Runtime error 005 at 0002:5BBA.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::write_bytes(dir / kListing, test::listing_of(kBatchListing));
+    for (const char* fon : kFon) test::write_bytes(dir / fon, "old");
+    const std::string where = std::filesystem::canonical(dir.path()).string();
+    bool failed = false;
+    std::optional<test::RunResult> r =
+        test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
+          // The directory is read before the calls are made, at the exit of each.
+          if (!failed && !call.entry && c.fails(call, where)) {
+            failed = true;
+            return test::TraceStep::kFailWithEio;
+          }
+          return test::TraceStep::kGoOn;
+        });
+    if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(r->out, "");
+    EXPECT_EQ(r->err, c.err);
+    EXPECT_EQ(r->exit_code, EIO);
+  }
+}
+
 }  // namespace
 }  // namespace zeblo
