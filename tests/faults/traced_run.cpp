@@ -73,6 +73,20 @@ int trace(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide)
 
 }  // namespace
 
+std::string string_in(pid_t pid, std::uint64_t address) {
+  std::string text;
+  for (;; address += sizeof(long)) {
+    errno = 0;
+    long word = ::ptrace(PTRACE_PEEKDATA, pid, address, nullptr);
+    if (errno != 0) return text;
+    for (std::size_t i = 0; i < sizeof word; ++i) {
+      char c = static_cast<char>((static_cast<unsigned long>(word) >> (8 * i)) & 0xff);
+      if (c == '\0') return text;
+      text += c;
+    }
+  }
+}
+
 std::optional<RunResult> run_traced(const std::vector<std::string>& args, const std::string& cwd,
                                     const std::function<TraceStep(const SyscallStop&)>& decide) {
   RunOptions options;

@@ -24,6 +24,9 @@ struct SyscallStop {
   std::int64_t result = 0;
 };
 
+// A NUL-terminated string in the traced program's memory, such as a path it passes to a call.
+std::string string_in(pid_t pid, std::uint64_t address);
+
 enum class TraceStep {
   kGoOn,         // stop again at the next entry or exit
   kLetGo,        // stop tracing; the program runs on by itself

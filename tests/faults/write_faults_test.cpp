@@ -221,6 +221,17 @@ TEST(WriteFaults, KilledAnywhereThroughNamedTemporaryFiles) {
   EXPECT_GT(left_behind[0], 0) << "the named temporary files were not used";
 }
 
+// The name a call that names a file gives it.
+std::string new_name_of(const test::SyscallStop& call) {
+#ifdef SYS_rename
+  if (call.nr == SYS_rename) return test::string_in(call.pid, call.args[1]);
+#endif
+#ifdef SYS_link
+  if (call.nr == SYS_link) return test::string_in(call.pid, call.args[1]);
+#endif
+  return test::string_in(call.pid, call.args[3]);
+}
+
 // The directory a file descriptor of a traced process is open on, or "".
 std::string path_of(pid_t pid, std::uint64_t fd) {
   std::error_code error;
@@ -237,24 +248,26 @@ TEST(WriteFaults, TheNewNamesAreFlushedAfterTheLastOne) {
     for (std::size_t f = 0; with_old && f < kFon.size(); ++f)
       test::write_bytes(dir / kFon[f], "old");
     const std::string where = std::filesystem::canonical(dir.path()).string();
-    std::size_t named = 0;
-    std::size_t last_name = 0;
-    std::size_t directory_flushed = 0;
+    // The files given their names until the directory is flushed; tracing stops there, since
+    // a sanitizer's leak check cannot run traced.
+    std::set<std::string> named;
+    bool flushed = false;
     std::optional<test::RunResult> r =
         test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
           if (!call.entry && names_a_file(call.nr) && call.result == 0) {
-            ++named;
-            last_name = call.index;
+            named.insert(std::filesystem::path(new_name_of(call)).filename());
           }
           if (call.entry && call.nr == SYS_fsync && path_of(call.pid, call.args[0]) == where) {
-            directory_flushed = call.index;
+            flushed = true;
+            return test::TraceStep::kLetGo;
           }
           return test::TraceStep::kGoOn;
         });
     if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
     EXPECT_EQ(r->exit_code, 0);
-    EXPECT_GE(named, 3U);
-    EXPECT_GT(directory_flushed, last_name);
+    EXPECT_TRUE(flushed);
+    // All three files have their names by then.
+    for (const char* fon : kFon) EXPECT_TRUE(named.contains(fon)) << fon;
   }
 }
 
@@ -288,8 +301,9 @@ TEST(WriteFaults, AFailureOfAWholeFileIsReportedAtItsLastRecord) {
     bool failed = false;
     std::optional<test::RunResult> r =
         test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
-          // The directory is read before the calls are made, at the exit of each.
-          if (!failed && !call.entry && c.fails(call, where)) {
+          // Let go once the call has failed: a sanitizer's leak check cannot run traced.
+          if (failed) return test::TraceStep::kLetGo;
+          if (!call.entry && c.fails(call, where)) {
             failed = true;
             return test::TraceStep::kFailWithEio;
           }
