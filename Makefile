@@ -108,7 +108,7 @@ fuzz:
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZEBLO_WERROR=$(WERROR) -DZEBLO_TESTS=OFF -DZEBLO_FUZZ=ON \
 	  -DZEBLO_SANITIZE=address,undefined >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target listing_fuzzer number_fuzzer
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target listing_fuzzer number_fuzzer fonview_fuzzer
 	@tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:

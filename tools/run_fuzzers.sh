@@ -25,3 +25,4 @@ run() {
 
 run listing_fuzzer 8192 fuzz/corpus/listing examples
 run number_fuzzer 64 fuzz/corpus/number
+run fonview_fuzzer 8192 fuzz/corpus/fonview

@@ -15,4 +15,12 @@ std::string safe_text(std::string_view text);
 
 void append_utf8(std::string& out, char32_t ch);
 
+// The length of the well-formed UTF-8 sequence at the start of text, with its character in ch;
+// 0 when text starts with anything else (a stray byte, an overlong form, a surrogate, a cut
+// sequence). text must not be empty.
+std::size_t decode_utf8(std::string_view text, char32_t& ch);
+
+// True for the C0 controls, DEL and the C1 controls: what a terminal acts on instead of showing.
+bool is_control(char32_t ch);
+
 }  // namespace zeblo

@@ -72,10 +72,9 @@ void CHECK_BAUD(std::string_view second) {
     MAXBAUD = kRateFallback;
     return;
   }
-  // The rate is held in 16 bits, as the modem settings are.
-  auto rate = static_cast<std::uint16_t>(*number);
+  // The whole number is compared, not the 16 bits MAXBAUD holds: 65836 is no 300.
   for (std::uint16_t entry : MAXBAUDA) {
-    if (entry == rate) {
+    if (entry == *number) {
       MAXBAUD = entry;
       return;
     }

@@ -9,4 +9,8 @@ namespace zeblo {
 void say(std::string_view line);
 void say_out(std::string_view line);
 
+// Closes standard output and checks both streams; returns the exit code the run ends with (1
+// in place of 0 when a line could not be written).
+int end_output(int exit_code);
+
 }  // namespace zeblo

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
+#include "convert/phone_directory.h"
 #include "convert/settings.h"
 
 namespace zeblo {
@@ -21,6 +23,10 @@ std::string rate_not_in_table(std::int32_t rate) {
 
 std::string could_not_open(std::uint8_t batch) {
   return "Could not open KORVANE" + std::to_string(batch) + ".FON";
+}
+
+std::string refusal_reason(std::uint8_t batch, int error) {
+  return "zeblo: " + fon_file_name(batch) + ": " + std::strerror(error);
 }
 
 std::string runtime_error_line(int error, unsigned batch, unsigned long long offset) {

@@ -61,6 +61,10 @@ inline constexpr std::string_view kListingFix = "Fix it and try again.";
 
 inline constexpr std::string_view kTryAgainSoon = "Please try again soon.";
 
+// Said once by a run that has waited a second for another run's files in its directory.
+inline constexpr std::string_view kWaitingForAnotherRun =
+    "Waiting for another zeblo run in this directory\u2026";
+
 inline constexpr std::string_view kSetupNeedsTerminal =
     "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.";
 
@@ -80,6 +84,9 @@ std::string rate_not_in_table(std::int32_t rate);
 
 // "Could not open KORVANEn.FON"
 std::string could_not_open(std::uint8_t batch);
+
+// "zeblo: KORVANEn.FON: REASON", the system's reason why the file could not be created.
+std::string refusal_reason(std::uint8_t batch, int error);
 
 // "Runtime error NNN at BBBB:OOOO."
 std::string runtime_error_line(int error, unsigned batch, unsigned long long offset);

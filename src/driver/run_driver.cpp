@@ -1,9 +1,11 @@
 #include "driver/run_driver.h"
 
+#include <chrono>
 #include <csignal>
-#include <cstdio>
+#include <optional>
 #include <string_view>
 
+#include "convert/directory_lock.h"
 #include "convert/directory_writer.h"
 #include "convert/entry_conversion.h"
 #include "convert/listing_reader.h"
@@ -28,26 +30,61 @@ std::uint8_t I = 0;
 
 constexpr std::size_t kMaxParameters = 2;
 
+static_assert(kListingCapacity == std::size_t{kMaxBatches} * kDirectorySlots,
+              "every entry the listing table holds has a file to go to");
+
 // Whether a batch fills a whole directory file.
 enum class Batch { kFull, kPartial };
 
+// A run that waits longer than this for another run's files says so.
+constexpr std::chrono::seconds kLockPatience{1};
+
+// The write phase's progress: whether every file was written, and the last one that was.
+struct Written {
+  bool all = true;
+  std::optional<std::uint8_t> last;
+};
+
 // Converts and writes one batch. Returns an exit code when the run must end at once.
-std::optional<int> convert_batch(std::uint8_t batch, Batch kind, bool& all_written) {
+std::optional<int> convert_batch(std::uint8_t batch, Batch kind, Written& written) {
   KORVANE_TO_QMODEM(batch, LEFTOVER, kind == Batch::kFull);
   WriteResult result = WRITE_QFONFILE(batch);
   switch (result.status) {
     case WriteStatus::kWritten:
+      written.last = batch;
       break;
     case WriteStatus::kCannotCreate:
+      say(refusal_reason(batch, result.error));
       say(could_not_open(batch));
       say(kTryAgainSoon);
-      all_written = false;
+      written.all = false;
       break;
     case WriteStatus::kFailed:
       say(runtime_error_line(result.error, batch, result.offset));
       return result.error;
   }
   return std::nullopt;
+}
+
+// Converts and writes every batch while the run holds its directory, and then makes the new
+// names durable. Returns an exit code when the run must end at once.
+std::optional<int> write_batches(Written& written) {
+  DirectoryLock directory;
+  if (!directory.try_lock_for(kLockPatience)) {
+    say(kWaitingForAnotherRun);
+    directory.lock();
+  }
+  directory.remove_stale_temp_files();
+
+  std::optional<int> stop;
+  for (I = 0; I < NUMTIMES && !stop; ++I) stop = convert_batch(I, Batch::kFull, written);
+  if (!stop && LEFTOVER > 0) stop = convert_batch(NUMTIMES, Batch::kPartial, written);
+  // The files already in place stay so after a failure too.
+  int error = directory.sync();
+  if (stop || !written.last || error == 0) return stop;
+  int reported = runtime_error_number(error);
+  say(runtime_error_line(reported, *written.last, kLastRecordOffset));
+  return reported;
 }
 
 // The zero-parameter path: the set-up screen, then the conversion with the picks.
@@ -59,6 +96,25 @@ int run_setup() {
 
 void say_usage_tail() {
   for (std::size_t i = 1; i < kWrongNameLines.size(); ++i) say(kWrongNameLines[i]);
+}
+
+// Everything but the closing of the output streams. Returns the exit code.
+int run_mode(int argc, char** argv) {
+  // A file size limit must show as a failed write that can be reported, not kill the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  reset_settings();
+
+  std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
+  if (count > kMaxParameters) {
+    say(kTooManyParameters);
+    say_usage_tail();
+    return kExitUsage;
+  }
+  if (count == 0) return run_setup();
+  std::string_view params[kMaxParameters];
+  for (std::size_t i = 0; i < count; ++i) params[i] = argv[i + 1];
+  if (std::optional<int> stop = VALIDATE_PARAM(std::span(params, count))) return *stop;
+  return convert_listing();
 }
 
 }  // namespace
@@ -77,37 +133,19 @@ int convert_listing() {
 
   NUMTIMES = static_cast<std::uint8_t>(listing.count / kDirectorySlots);
   LEFTOVER = static_cast<std::uint8_t>(listing.count % kDirectorySlots);
-  bool all_written = true;
-  for (I = 0; I < NUMTIMES; ++I) {
-    if (std::optional<int> stop = convert_batch(I, Batch::kFull, all_written)) return *stop;
-  }
-  if (LEFTOVER > 0) {
-    if (std::optional<int> stop = convert_batch(NUMTIMES, Batch::kPartial, all_written))
-      return *stop;
+  Written written;
+  if (listing.count > 0) {
+    if (std::optional<int> stop = write_batches(written)) return *stop;
   }
   if (listing.status == ListingStatus::kTooMany) {
     say(kTooManyEntries);
     return kExitIncomplete;
   }
-  return all_written ? kExitDone : kExitIncomplete;
+  return written.all ? kExitDone : kExitIncomplete;
 }
 
 int run(int argc, char** argv) {
-  // A file size limit must show as a failed write that can be reported, not kill the process.
-  std::signal(SIGXFSZ, SIG_IGN);
-  reset_settings();
-
-  std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
-  if (count > kMaxParameters) {
-    say(kTooManyParameters);
-    say_usage_tail();
-    return kExitUsage;
-  }
-  if (count == 0) return run_setup();
-  std::string_view params[kMaxParameters];
-  for (std::size_t i = 0; i < count; ++i) params[i] = argv[i + 1];
-  if (std::optional<int> stop = VALIDATE_PARAM(std::span(params, count))) return *stop;
-  return convert_listing();
+  return end_output(run_mode(argc, argv));
 }
 
 }  // namespace zeblo

@@ -3,7 +3,8 @@
 namespace zeblo {
 
 // The whole program: chooses the mode from the parameters, gathers the settings, reads the
-// listing once and writes one directory file per batch. Returns the exit code.
+// listing once and writes one directory file per batch. Standard output is closed at the end,
+// and a line that could not be written makes the run a failure. Returns the exit code.
 int run(int argc, char** argv);
 
 // Converts the listing named by INFILE with the current settings and reports on standard

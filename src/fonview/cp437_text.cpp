@@ -3,22 +3,12 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace zeblo {
 
 namespace {
 
 constexpr unsigned char kDel = 0x7f;
-
-bool is_utf8(std::string_view charset) {
-  std::string name;
-  for (char c : charset) {
-    if (c != '-' && c != '_')
-      name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return name == "UTF8";
-}
 
 // Columns taken by converted text: code points for UTF-8, bytes for the single-byte sets a
 // terminal without UTF-8 uses. Every glyph of code page 437 is one column wide.
@@ -45,8 +35,8 @@ std::string convert_byte(iconv_t cd, unsigned char byte) {
 }
 
 // How one byte appears: caret notation for a control character, else its converted form,
-// else "?".
-std::string glyph(iconv_t cd, bool converts, unsigned char byte) {
+// else "?". A converted form that the terminal would act on rather than show is refused too.
+std::string glyph(iconv_t cd, bool converts, LocalCharset local, unsigned char byte) {
   if (byte < 0x20 || byte == kDel) return {'^', static_cast<char>(byte ^ 0x40)};
   std::string text;
   if (converts) {
@@ -54,34 +44,52 @@ std::string glyph(iconv_t cd, bool converts, unsigned char byte) {
   } else if (byte < 0x80) {
     text.push_back(static_cast<char>(byte));
   }
-  if (text.empty()) text.push_back('?');
+  if (text.empty() || local_text(text, local) != text) text = "?";
   return text;
 }
 
 }  // namespace
 
-Cp437Text::Cp437Text(std::string_view target_charset) {
+Cp437Text::Cp437Text(std::string_view target_charset) : local_(local_charset_of(target_charset)) {
   std::string target(target_charset);
   // Transliteration gives "?" (or a look-alike) rather than failing on a missing character.
   iconv_t cd = ::iconv_open((target + "//TRANSLIT").c_str(), "CP437");
   // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own failure value
   converts_ = cd != reinterpret_cast<iconv_t>(-1);
-  bool utf8 = is_utf8(target_charset);
+  bool utf8 = local_ == LocalCharset::kUtf8;
   for (unsigned code = 0; code < glyphs_.size(); ++code) {
-    std::string text = glyph(cd, converts_, static_cast<unsigned char>(code));
+    std::string text = glyph(cd, converts_, local_, static_cast<unsigned char>(code));
     glyphs_[code] = {text, width_of(text, utf8)};
   }
   if (converts_) ::iconv_close(cd);
+  ascii_as_is_ = true;
+  for (unsigned code = ' '; code < kDel; ++code) {
+    const Glyph& shown = glyphs_[code];
+    ascii_as_is_ =
+        ascii_as_is_ && shown.text.size() == 1 && shown.text[0] == static_cast<char>(code);
+  }
 }
 
-ShownText Cp437Text::show(std::string_view cp437) const {
-  ShownText shown;
-  for (char c : cp437) {
-    const ShownText& glyph = glyphs_[static_cast<unsigned char>(c)];
-    shown.text += glyph.text;
-    shown.width += glyph.width;
+bool Cp437Text::plain_ascii(std::string_view cp437) const {
+  return ascii_as_is_ && std::all_of(cp437.begin(), cp437.end(), [](char c) {
+           return c >= ' ' && c < static_cast<char>(kDel);
+         });
+}
+
+void Cp437Text::append(std::string& out, std::string_view cp437) const {
+  // Most names and numbers are plain ASCII, which every target shows as it is.
+  if (plain_ascii(cp437)) {
+    out.append(cp437);
+    return;
   }
-  return shown;
+  for (char c : cp437) out += glyphs_[static_cast<unsigned char>(c)].text;
+}
+
+std::size_t Cp437Text::width(std::string_view cp437) const {
+  if (plain_ascii(cp437)) return cp437.size();
+  std::size_t columns = 0;
+  for (char c : cp437) columns += glyphs_[static_cast<unsigned char>(c)].width;
+  return columns;
 }
 
 }  // namespace zeblo

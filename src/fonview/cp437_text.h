@@ -5,13 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace zeblo {
+#include "fonview/local_text.h"
 
-// A piece of text ready for the terminal, with the number of columns it takes there.
-struct ShownText {
-  std::string text;
-  std::size_t width = 0;
-};
+namespace zeblo {
 
 // Shows code page 437 text in another character set. Control characters (0-31 and 127)
 // appear in caret notation ("^A", "^?"); a character the target set lacks appears as "?".
@@ -24,11 +20,28 @@ class Cp437Text {
   // "?" and the rest as ASCII.
   bool converts() const { return converts_; }
 
-  ShownText show(std::string_view cp437) const;
+  // What the target set is, for text that is in it already (file names).
+  LocalCharset local() const { return local_; }
+
+  // Appends cp437 as the target set shows it.
+  void append(std::string& out, std::string_view cp437) const;
+
+  // The number of columns that cp437 takes on the terminal.
+  std::size_t width(std::string_view cp437) const;
 
  private:
-  std::array<ShownText, 256> glyphs_;
+  // True for text that the target shows byte for byte.
+  bool plain_ascii(std::string_view cp437) const;
+
+  struct Glyph {
+    std::string text;
+    std::size_t width = 0;
+  };
+
+  std::array<Glyph, 256> glyphs_;
   bool converts_ = false;
+  bool ascii_as_is_ = false;  // every printable ASCII character is itself in the target
+  LocalCharset local_ = LocalCharset::kAscii;
 };
 
 }  // namespace zeblo

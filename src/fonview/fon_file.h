@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,20 +15,38 @@ enum class FonStatus {
   kRead,        // every record is sound
   kCannotRead,  // the file could not be opened or read
   kDamaged,     // not whole records, or a string longer than its field
+  kTooLarge,    // more records than any phone directory holds
 };
 
-struct FonFile {
-  FonStatus status = FonStatus::kRead;
-  std::vector<DIAL_DIRECTORY_RECORD> records;  // slot 1 first; empty unless kRead
-  std::string problem;                         // what is wrong, naming the record
+// Qmodem's own directories hold 200 records; a larger file is still shown up to this many,
+// and anything beyond is no phone directory.
+inline constexpr std::size_t kMaxFonRecords = 1000;
+
+// Reads directory files one after another into room taken once, so that memory stays the same
+// whatever the input, a device without end among them. A file with any fault yields no
+// records, so a listing never shows half a file.
+class FonReader {
+ public:
+  FonReader();
+
+  // Reads the file at path; a file that cannot be read names the system's reason. A regular
+  // file too large is refused unread; anything else is read only up to that size.
+  FonStatus read(const std::string& path);
+
+  // The same for a file's bytes.
+  FonStatus parse(std::string_view bytes);
+
+  std::span<const DIAL_DIRECTORY_RECORD> records() const { return records_; }  // slot 1 first
+  const std::string& problem() const { return problem_; }  // what is wrong, naming the record
+
+ private:
+  FonStatus decode(std::span<const std::uint8_t> bytes);
+  FonStatus fail(FonStatus status, std::string problem);
+
+  std::vector<std::uint8_t> bytes_;
+  std::vector<DIAL_DIRECTORY_RECORD> records_;
+  std::string problem_;
 };
-
-// The records held in a file's bytes. A file with any fault yields no records, so a listing
-// never shows half a file.
-FonFile parse_fon_bytes(std::string_view bytes);
-
-// The same for a file on disk; a file that cannot be read names the system's reason.
-FonFile read_fon_file(const std::string& path);
 
 // True for a slot that holds an entry: a name or a number.
 bool slot_used(const DIAL_DIRECTORY_RECORD& record);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "fonview/fon_file.h"
+
 namespace zeblo {
 
 // Every text fonview prints besides the listing itself.
@@ -24,12 +26,12 @@ inline constexpr std::array<std::string_view, 9> kFonviewHelpLines = {
 inline constexpr std::string_view kFonviewUsageHint = "Usage: fonview [--all] [--csv] FILE.FON...";
 inline constexpr std::string_view kFonviewNoFiles = "fonview: no file given";
 
-// "fonview: unknown option '--x'"
+// "fonview: unknown option '--x'", the option as it is shown
 inline std::string fonview_unknown_option(std::string_view option) {
   return "fonview: unknown option '" + std::string(option) + "'";
 }
 
-// "fonview: FILE: what is wrong"
+// "fonview: FILE: what is wrong", the file's name as it is shown
 inline std::string fonview_file_problem(std::string_view file, std::string_view problem) {
   return "fonview: " + std::string(file) + ": " + std::string(problem);
 }
@@ -46,6 +48,12 @@ inline std::string fonview_length_beyond(std::size_t record, std::string_view fi
                                          unsigned length, std::size_t capacity) {
   return "record " + std::to_string(record) + ": " + std::string(field) + " length " +
          std::to_string(length) + " is beyond its " + std::to_string(capacity) + " characters";
+}
+
+// "more than 1000 records is too large for a phone directory"
+inline std::string fonview_too_large() {
+  return "more than " + std::to_string(kMaxFonRecords) +
+         " records is too large for a phone directory";
 }
 
 // "3 of 200 slots used"

@@ -5,6 +5,7 @@
 
 #include "fonview/fon_file.h"
 #include "fonview/fonview_messages.h"
+#include "fonview/local_text.h"
 #include "fonview/slot_listing.h"
 
 namespace zeblo {
@@ -20,8 +21,14 @@ struct Request {
   std::vector<std::string> files;
 };
 
+void put_line(TextOutput& stream, std::string_view line) {
+  stream.put(line);
+  stream.put("\n");
+}
+
 // Options may stand anywhere before "--"; after it every parameter is a file.
-bool parse_args(std::span<const std::string_view> args, Request& request, std::ostream& err) {
+bool parse_args(std::span<const std::string_view> args, Request& request, TextOutput& err,
+                LocalCharset local) {
   bool options_done = false;
   for (std::string_view arg : args) {
     if (options_done || arg.size() < 2 || arg.front() != '-') {
@@ -35,7 +42,8 @@ bool parse_args(std::span<const std::string_view> args, Request& request, std::o
     } else if (arg == "--help" || arg == "-h") {
       request.help = true;
     } else {
-      err << fonview_unknown_option(arg) << '\n' << kFonviewUsageHint << '\n';
+      put_line(err, fonview_unknown_option(local_text(arg, local)));
+      put_line(err, kFonviewUsageHint);
       return false;
     }
   }
@@ -44,38 +52,47 @@ bool parse_args(std::span<const std::string_view> args, Request& request, std::o
 
 }  // namespace
 
-int run_fonview(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+int run_fonview(std::span<const std::string_view> args, TextOutput& out, TextOutput& err,
                 const Cp437Text& charset) {
   Request request;
-  if (!parse_args(args, request, err)) return kFonviewUsage;
+  if (!parse_args(args, request, err, charset.local())) return kFonviewUsage;
   if (request.help) {
-    for (std::string_view line : kFonviewHelpLines) out << line << '\n';
+    for (std::string_view line : kFonviewHelpLines) put_line(out, line);
     return kFonviewShown;
   }
   if (request.files.empty()) {
-    err << kFonviewNoFiles << '\n' << kFonviewUsageHint << '\n';
+    put_line(err, kFonviewNoFiles);
+    put_line(err, kFonviewUsageHint);
     return kFonviewUsage;
   }
 
   int status = kFonviewShown;
   bool first_table = true;
-  if (request.form == Form::kCsv) out << csv_header();
+  if (request.form == Form::kCsv) out.put(kCsvHeader);
+  FonReader reader;
+  // One buffer for every file's lines, so that a file costs one write and no allocation.
+  std::string page;
   for (const std::string& path : request.files) {
-    FonFile file = read_fon_file(path);
-    if (file.status != FonStatus::kRead) {
+    if (reader.read(path) != FonStatus::kRead) {
       // Keep the message next to the file it is about when both streams reach a terminal.
       out.flush();
-      err << fonview_file_problem(path, file.problem) << '\n';
+      put_line(err, fonview_file_problem(local_text(path, charset.local()), reader.problem()));
       status = kFonviewFaulty;
       continue;
     }
+    page.clear();
     if (request.form == Form::kCsv) {
-      out << format_csv(path, file.records, request.slots, charset);
-      continue;
+      append_csv(page, path, reader.records(), request.slots, charset);
+    } else {
+      if (!first_table) page += '\n';
+      first_table = false;
+      append_local_text(page, path, charset.local());
+      page += '\n';
+      append_table(page, reader.records(), request.slots, charset);
     }
-    if (!first_table) out << '\n';
-    first_table = false;
-    out << path << '\n' << format_table(file.records, request.slots, charset);
+    out.put(page);
+    // Output that cannot be written is not worth reading more files for.
+    if (out.failed()) break;
   }
   return status;
 }

@@ -1,7 +1,7 @@
 #include "fonview/slot_listing.h"
 
 #include <algorithm>
-#include <array>
+#include <charconv>
 
 #include "fonview/fon_file.h"
 #include "fonview/fonview_messages.h"
@@ -13,7 +13,7 @@ namespace {
 enum class Align { kLeft, kRight };
 
 struct Column {
-  const char* title;
+  std::string_view title;
   Align align;
 };
 
@@ -27,101 +27,170 @@ constexpr std::array<Column, 7> kColumns = {{
     {"Stop", Align::kRight},
 }};
 
-constexpr const char* kColumnGap = "  ";
+constexpr std::string_view kColumnGap = "  ";
 
-using Row = std::array<ShownText, kColumns.size()>;
+ShortField number_field(long value) {
+  ShortField field;
+  auto [end, error] =
+      std::to_chars(field.chars.data(), field.chars.data() + field.chars.size(), value);
+  field.size = error == std::errc{} ? static_cast<std::size_t>(end - field.chars.data()) : 0;
+  return field;
+}
 
-ShownText plain(std::string text) {
-  std::size_t width = text.size();
-  return {std::move(text), width};
+// One cell of a row: code page 437 text from the file (or a title), or a field formatted here.
+struct Cell {
+  std::string_view cp437;
+  ShortField plain;
+  bool is_plain = false;
+  std::size_t width = 0;
+};
+
+using Row = std::array<Cell, kColumns.size()>;
+using Widths = std::array<std::size_t, kColumns.size()>;
+
+Cell text_cell(std::string_view cp437, const Cp437Text& charset) {
+  return {cp437, {}, false, charset.width(cp437)};
+}
+
+Cell plain_cell(ShortField field) {
+  return {{}, field, true, field.size};
 }
 
 Row row_of(std::size_t slot, const DIAL_DIRECTORY_RECORD& r, const Cp437Text& charset) {
-  return {plain(std::to_string(slot)),     charset.show(r.NAME.view()),
-          charset.show(r.PHNUMBER.view()), plain(std::to_string(r.BAUD)),
-          plain(std::to_string(r.LENGTH)), plain(parity_letter(r.PARITY)),
-          plain(std::to_string(r.STOP))};
+  return {plain_cell(number_field(static_cast<long>(slot))),
+          text_cell(r.NAME.view(), charset),
+          text_cell(r.PHNUMBER.view(), charset),
+          plain_cell(number_field(r.BAUD)),
+          plain_cell(number_field(r.LENGTH)),
+          plain_cell(parity_letter(r.PARITY)),
+          plain_cell(number_field(r.STOP))};
 }
 
-std::vector<Row> rows_of(const std::vector<DIAL_DIRECTORY_RECORD>& records, ShowSlots slots,
-                         const Cp437Text& charset) {
-  std::vector<Row> rows;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (slots == ShowSlots::kAll || slot_used(records[i])) {
-      rows.push_back(row_of(i + 1, records[i], charset));
-    }
+std::size_t digits(long value) {
+  std::size_t count = value < 0 ? 2 : 1;
+  for (long rest = value / 10; rest != 0; rest /= 10) ++count;
+  return count;
+}
+
+// The widths of row_of's cells, without formatting them.
+Widths widths_of(std::size_t slot, const DIAL_DIRECTORY_RECORD& r, const Cp437Text& charset) {
+  return {digits(static_cast<long>(slot)),
+          charset.width(r.NAME.view()),
+          charset.width(r.PHNUMBER.view()),
+          digits(r.BAUD),
+          digits(r.LENGTH),
+          parity_letter(r.PARITY).size,
+          digits(r.STOP)};
+}
+
+Row header_row(const Cp437Text& charset) {
+  Row row;
+  for (std::size_t c = 0; c < kColumns.size(); ++c) row[c] = text_cell(kColumns[c].title, charset);
+  return row;
+}
+
+void append_cell_text(std::string& out, const Cell& cell, const Cp437Text& charset) {
+  if (cell.is_plain) {
+    out.append(cell.plain.view());
+  } else {
+    charset.append(out, cell.cp437);
   }
-  return rows;
 }
 
-std::string line_of(const Row& row, const std::array<std::size_t, kColumns.size()>& widths) {
-  std::string line;
+void append_line(std::string& out, const Row& row, const Widths& widths, const Cp437Text& charset) {
+  std::size_t start = out.size();
   for (std::size_t c = 0; c < kColumns.size(); ++c) {
-    if (c > 0) line += kColumnGap;
-    std::string pad(widths[c] - std::min(widths[c], row[c].width), ' ');
-    line += kColumns[c].align == Align::kRight ? pad + row[c].text : row[c].text + pad;
+    if (c > 0) out.append(kColumnGap);
+    std::size_t pad = widths[c] - std::min(widths[c], row[c].width);
+    if (kColumns[c].align == Align::kRight) out.append(pad, ' ');
+    append_cell_text(out, row[c], charset);
+    if (kColumns[c].align == Align::kLeft) out.append(pad, ' ');
   }
   // Padding after the last visible character is noise in a file or a diff.
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line + '\n';
+  std::size_t last = out.find_last_not_of(' ');
+  out.resize(last == std::string::npos || last < start ? start : last + 1);
+  out += '\n';
+}
+
+bool shown(const DIAL_DIRECTORY_RECORD& record, ShowSlots slots) {
+  return slots == ShowSlots::kAll || slot_used(record);
+}
+
+// Quotes the field that starts at start, in place, when it holds a comma, a quote or a line
+// break.
+void quote_csv_tail(std::string& out, std::size_t start) {
+  std::string_view field = std::string_view(out).substr(start);
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return;
+  auto quotes = static_cast<std::size_t>(std::count(field.begin(), field.end(), '"'));
+  std::size_t from = out.size();
+  out.resize(out.size() + quotes + 2);
+  std::size_t to = out.size();
+  out[--to] = '"';
+  while (from > start) {
+    char c = out[--from];
+    out[--to] = c;
+    if (c == '"') out[--to] = '"';
+  }
+  out[--to] = '"';
 }
 
 }  // namespace
 
-std::string parity_letter(TPARITY parity) {
+ShortField parity_letter(TPARITY parity) {
   switch (parity) {
     case TPARITY::NONE:
-      return "N";
+      return {{'N'}, 1};
     case TPARITY::EVEN:
-      return "E";
+      return {{'E'}, 1};
     case TPARITY::ODDD:
-      return "O";
+      return {{'O'}, 1};
   }
-  return std::to_string(static_cast<unsigned>(parity));
+  return number_field(static_cast<long>(parity));
 }
 
-std::string format_table(const std::vector<DIAL_DIRECTORY_RECORD>& records, ShowSlots slots,
-                         const Cp437Text& charset) {
-  std::vector<Row> rows = rows_of(records, slots, charset);
-  Row header;
-  std::array<std::size_t, kColumns.size()> widths{};
-  for (std::size_t c = 0; c < kColumns.size(); ++c) {
-    header[c] = plain(kColumns[c].title);
-    widths[c] = header[c].width;
+void append_table(std::string& out, std::span<const DIAL_DIRECTORY_RECORD> records, ShowSlots slots,
+                  const Cp437Text& charset) {
+  Row header = header_row(charset);
+  Widths widths{};
+  for (std::size_t c = 0; c < kColumns.size(); ++c) widths[c] = header[c].width;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!shown(records[i], slots)) continue;
+    const Widths row = widths_of(i + 1, records[i], charset);
+    for (std::size_t c = 0; c < kColumns.size(); ++c) widths[c] = std::max(widths[c], row[c]);
   }
-  for (const Row& row : rows) {
-    for (std::size_t c = 0; c < kColumns.size(); ++c) widths[c] = std::max(widths[c], row[c].width);
+  append_line(out, header, widths, charset);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (shown(records[i], slots))
+      append_line(out, row_of(i + 1, records[i], charset), widths, charset);
   }
-  std::string table = line_of(header, widths);
-  for (const Row& row : rows) table += line_of(row, widths);
   auto used = std::count_if(records.begin(), records.end(), slot_used);
-  table += fonview_slots_used(static_cast<std::size_t>(used), records.size()) + '\n';
-  return table;
+  out += fonview_slots_used(static_cast<std::size_t>(used), records.size());
+  out += '\n';
 }
 
-std::string csv_header() {
-  return "file,slot,name,number,bps,data_bits,parity,stop_bits\n";
-}
-
-std::string format_csv(const std::string& file, const std::vector<DIAL_DIRECTORY_RECORD>& records,
-                       ShowSlots slots, const Cp437Text& charset) {
-  std::string csv;
-  for (const Row& row : rows_of(records, slots, charset)) {
-    csv += csv_field(file);
-    for (const ShownText& cell : row) csv += ',' + csv_field(cell.text);
-    csv += '\n';
+void append_csv(std::string& out, std::string_view file,
+                std::span<const DIAL_DIRECTORY_RECORD> records, ShowSlots slots,
+                const Cp437Text& charset) {
+  std::string file_field;
+  append_local_text(file_field, file, charset.local());
+  quote_csv_tail(file_field, 0);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!shown(records[i], slots)) continue;
+    out += file_field;
+    for (const Cell& cell : row_of(i + 1, records[i], charset)) {
+      out += ',';
+      std::size_t start = out.size();
+      append_cell_text(out, cell, charset);
+      quote_csv_tail(out, start);
+    }
+    out += '\n';
   }
-  return csv;
 }
 
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
+void append_csv_field(std::string& out, std::string_view text) {
+  std::size_t start = out.size();
+  out.append(text);
+  quote_csv_tail(out, start);
 }
 
 }  // namespace zeblo

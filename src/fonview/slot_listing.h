@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "convert/directory_record.h"
 #include "fonview/cp437_text.h"
@@ -10,20 +13,33 @@ namespace zeblo {
 
 enum class ShowSlots { kUsed, kAll };
 
+// A number or a parity letter, formatted in place.
+struct ShortField {
+  std::array<char, 8> chars{};
+  std::size_t size = 0;
+  std::string_view view() const { return {chars.data(), size}; }
+};
+
 // "N", "E" or "O"; any other byte as its number.
-std::string parity_letter(TPARITY parity);
+ShortField parity_letter(TPARITY parity);
+
+// Each form appends to out, so that one buffer holds a whole file's lines and no field needs
+// a string of its own.
 
 // One file as an aligned table: a header row, one row per slot shown and a count of the used
 // slots. Every line ends in a newline.
-std::string format_table(const std::vector<DIAL_DIRECTORY_RECORD>& records, ShowSlots slots,
-                         const Cp437Text& charset);
+void append_table(std::string& out, std::span<const DIAL_DIRECTORY_RECORD> records, ShowSlots slots,
+                  const Cp437Text& charset);
 
-// The header row of the CSV form, then one row per slot shown, each naming its file.
-std::string csv_header();
-std::string format_csv(const std::string& file, const std::vector<DIAL_DIRECTORY_RECORD>& records,
-                       ShowSlots slots, const Cp437Text& charset);
+// The header row of the CSV form, then one row per slot shown, each naming its file (in the
+// terminal's own character set, shown safely).
+inline constexpr std::string_view kCsvHeader =
+    "file,slot,name,number,bps,data_bits,parity,stop_bits\n";
+void append_csv(std::string& out, std::string_view file,
+                std::span<const DIAL_DIRECTORY_RECORD> records, ShowSlots slots,
+                const Cp437Text& charset);
 
 // A CSV field, quoted when it holds a comma, a quote or a line break.
-std::string csv_field(const std::string& text);
+void append_csv_field(std::string& out, std::string_view text);
 
 }  // namespace zeblo

@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "convert/phone_directory.h"
+#include "convert/temp_file.h"
 #include "support/test_support.h"
 
 namespace zeblo {
@@ -59,16 +63,61 @@ TEST_F(DirectoryWriter, RefusesWhatItMustNotReplace) {
   // A read-only file: root could write it, so the program itself must refuse.
   test::write_bytes(fon, "old bytes");
   ::chmod(fon.c_str(), 0444);
-  EXPECT_EQ(write_directory_file(fon).status, WriteStatus::kCannotCreate);
+  fs::create_directory(dir / "KORVANE1.FON");
+  test::write_bytes(dir / "KORVANE2.FON", "");
+  ::mkfifo((dir / "KORVANE3.FON").c_str(), 0666);
+  struct Case {
+    std::string path;
+    int reason;
+  };
+  const Case cases[] = {
+      {fon, EACCES},
+      {dir / "KORVANE1.FON", EISDIR},
+      // Something else of that name is no directory file either.
+      {dir / "KORVANE3.FON", EEXIST},
+      {dir / "no-such-dir/KORVANE0.FON", ENOENT},
+      {dir / "KORVANE2.FON/KORVANE0.FON", ENOTDIR},
+  };
+  for (const Case& c : cases) {
+    WriteResult r = write_directory_file(c.path);
+    EXPECT_EQ(r.status, WriteStatus::kCannotCreate) << c.path;
+    EXPECT_EQ(r.error, c.reason) << c.path;
+  }
   EXPECT_EQ(test::read_bytes(fon), "old bytes");
+  EXPECT_TRUE(fs::is_directory(dir / "KORVANE1.FON"));
+  EXPECT_EQ(test::entries_of(dir.path()), (std::set<std::string>{"KORVANE0.FON", "KORVANE1.FON",
+                                                                 "KORVANE2.FON", "KORVANE3.FON"}));
+}
 
-  std::string in_the_way = dir / "KORVANE1.FON";
-  fs::create_directory(in_the_way);
-  EXPECT_EQ(write_directory_file(in_the_way).status, WriteStatus::kCannotCreate);
-  EXPECT_TRUE(fs::is_directory(in_the_way));
+// The named temporary files for one test, whatever it finds.
+struct NamedTempFiles {
+  NamedTempFiles() { set_temp_file_kind(TempFileKind::kNamed); }
+  ~NamedTempFiles() { set_temp_file_kind(TempFileKind::kUnnamedWherePossible); }
+  NamedTempFiles(const NamedTempFiles&) = delete;
+  NamedTempFiles& operator=(const NamedTempFiles&) = delete;
+};
 
-  EXPECT_EQ(write_directory_file(dir / "no-such-dir/KORVANE0.FON").status,
-            WriteStatus::kCannotCreate);
+TEST_F(DirectoryWriter, NamedTemporaryFilesWriteTheSameFile) {
+  NamedTempFiles named;
+  test::write_bytes(dir / "KORVANE1.FON", "old bytes");
+  ::chmod((dir / "KORVANE1.FON").c_str(), 0604);
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct Case {
+    std::string path;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {fon, 0666 & ~mask},
+      {dir / "KORVANE1.FON", 0604},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(write_directory_file(c.path).status, WriteStatus::kWritten) << c.path;
+    EXPECT_EQ(test::read_bytes(c.path), expected_file()) << c.path;
+    struct stat st {};
+    ::stat(c.path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.path;
+  }
   EXPECT_EQ(test::entries_of(dir.path()), (std::set<std::string>{"KORVANE0.FON", "KORVANE1.FON"}));
 }
 
@@ -83,20 +132,31 @@ TEST_F(DirectoryWriter, ReplacesALinkInsteadOfWritingThroughIt) {
 }
 
 TEST_F(DirectoryWriter, FullDiskKeepsTheOldFile) {
+  struct Case {
+    rlim_t limit;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      // 42 whole records; the 43rd, at offset 4956, is written short.
+      {5000, 42 * kRecordSize},
+      // 40 whole records: the write after them fails outright, with EFBIG.
+      {4720, 40 * kRecordSize},
+  };
   test::write_bytes(fon, "old bytes");
-  // 5000 bytes take 42 whole records; the 43rd, at offset 4956, is written short.
-  int outcome = test::run_in_child(
-      [&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        WriteResult r = write_directory_file(fon);
-        bool as_expected = r.status == WriteStatus::kFailed && r.error == kDiskFull &&
-                           r.offset == 42 * kRecordSize;
-        return as_expected ? 0 : 1;
-      },
-      5000);
-  EXPECT_EQ(outcome, 0);
-  EXPECT_EQ(test::read_bytes(fon), "old bytes");
-  EXPECT_EQ(test::entries_of(dir.path()), std::set<std::string>{"KORVANE0.FON"});
+  for (const Case& c : cases) {
+    int outcome = test::run_in_child(
+        [&] {
+          ::signal(SIGXFSZ, SIG_IGN);
+          WriteResult r = write_directory_file(fon);
+          bool as_expected =
+              r.status == WriteStatus::kFailed && r.error == kDiskFull && r.offset == c.offset;
+          return as_expected ? 0 : 1;
+        },
+        c.limit);
+    EXPECT_EQ(outcome, 0) << c.limit;
+    EXPECT_EQ(test::read_bytes(fon), "old bytes");
+    EXPECT_EQ(test::entries_of(dir.path()), std::set<std::string>{"KORVANE0.FON"});
+  }
 }
 
 }  // namespace

@@ -1,16 +1,10 @@
 // Whole runs of the built program over listings of every batch shape.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "support/test_support.h"
 
 namespace zeblo {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(Batches, FilesByNumberOfEntries) {
   const std::string too_many =
@@ -107,21 +101,6 @@ TEST(Batches, UnixLineEndsConvertLikeDosLineEnds) {
   }
 }
 
-TEST(Batches, AFileThatCannotBeCreatedDoesNotStopTheRun) {
-  test::TempDir dir;
-  test::write_bytes(dir / "CBBS0589.NAM", test::listing_of(450));
-  test::write_bytes(dir / "KORVANE0.FON", "kept");
-  ::chmod((dir / "KORVANE0.FON").c_str(), 0444);
-  fs::create_directory(dir / "KORVANE1.FON");
-  test::RunResult r = test::run_zeblo({"CBBS0589.NAM"}, {.cwd = dir.path()});
-  EXPECT_EQ(r.err,
-            "Could not open KORVANE0.FON\nPlease try again soon.\n"
-            "Could not open KORVANE1.FON\nPlease try again soon.\n");
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(test::read_bytes(dir / "KORVANE0.FON"), "kept");
-  EXPECT_EQ(test::slot_of(test::read_bytes(dir / "KORVANE2.FON"), 1).name, "BOARD 401");
-}
-
 TEST(Batches, AShorterListingLeavesLaterFilesInPlace) {
   test::TempDir dir;
   test::write_bytes(dir / "KORVANE2.FON", "from an earlier month");
@@ -131,16 +110,31 @@ TEST(Batches, AShorterListingLeavesLaterFilesInPlace) {
 }
 
 TEST(Batches, FullDiskStopsTheRunAndKeepsTheOldFile) {
-  test::TempDir dir;
-  test::write_bytes(dir / "CBBS0589.NAM", test::listing_of(201));
-  test::write_bytes(dir / "KORVANE0.FON", "old");
-  // 5000 bytes hold 42 records; the one at offset 4956 (0x135C) is cut short.
-  test::RunResult r =
-      test::run_zeblo({"CBBS0589.NAM"}, {.cwd = dir.path(), .file_size_limit = 5000});
-  EXPECT_EQ(r.err, "Runtime error 101 at 0000:135C.\n");
-  EXPECT_EQ(r.exit_code, 101);
-  EXPECT_EQ(test::read_bytes(dir / "KORVANE0.FON"), "old");
-  EXPECT_FALSE(test::path_exists(dir / "KORVANE1.FON"));
+  struct Case {
+    rlim_t limit;  // the file size limit, in bytes
+    std::string err;
+  };
+  const Case cases[] = {
+      // 42 whole records; the one at offset 4956 (0x135C) is cut short.
+      {5000, "Runtime error 101 at 0000:135C.\n"},
+      // Exactly 40 records: the next write finds no room at all, which the system reports as
+      // a signal and an error of its own rather than a short write.
+      {4720, "Runtime error 101 at 0000:1270.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    test::TempDir dir;
+    test::write_bytes(dir / "CBBS0589.NAM", test::listing_of(201));
+    test::write_bytes(dir / "KORVANE0.FON", "old");
+    test::RunResult r =
+        test::run_zeblo({"CBBS0589.NAM"}, {.cwd = dir.path(), .file_size_limit = c.limit});
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.exit_code, 101);
+    EXPECT_EQ(test::read_bytes(dir / "KORVANE0.FON"), "old");
+    EXPECT_FALSE(test::path_exists(dir / "KORVANE1.FON"));
+    EXPECT_EQ(test::entries_of(dir.path()),
+              (std::set<std::string>{"CBBS0589.NAM", "KORVANE0.FON"}));
+  }
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST(CommandLine, ParametersHelpAndRates) {
       {{"CBBS0589.NAM", "14400"}, "", "", 0, 14400},
       {{"CBBS0589.NAM", "38400bps"}, "", "", 0, 38400},  // only five characters are read
       {{"CBBS0589.NAM", "192000"}, "", "", 0, 19200},
-      {{"CBBS0589.NAM", "65836"}, "", "", 0, 300},  // held in 16 bits
+      // The whole number is looked up, not the 16 bits a rate is held in (65836 is 300 there).
+      {{"CBBS0589.NAM", "65836"}, "", not_in_table("65836"), 0, 9600},
       {{"CBBS0589.NAM", "1200a"}, "", kNotANumber, 0, 9600},
       {{"CBBS0589.NAM", "fast"}, "", kNotANumber, 0, 9600},
       {{"CBBS0589.NAM", ""}, "", kNotANumber, 0, 9600},
@@ -129,6 +130,38 @@ TEST(CommandLine, ParametersHelpAndRates) {
     fs::create_symlink(dir / "gone", dir / "DANGLING.NAM");
     test::RunResult r = test::run_zeblo(c.args, {.cwd = dir.path()});
     EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(first_baud(dir.path()), c.baud);
+  }
+}
+
+TEST(CommandLine, OutputThatCannotBeWrittenIsAFailure) {
+  const std::string write_error = "zeblo: write error: No space left on device\n";
+  struct Case {
+    std::vector<std::string> args;
+    int full;  // the stream sent to /dev/full: 1 standard output, 2 standard error
+    std::string err;
+    int exit_code;
+    int baud;  // of the first entry; -1: nothing written
+  };
+  const Case cases[] = {
+      {{"/?"}, 1, write_error, 1, -1},
+      {{"--version"}, 1, write_error, 1, -1},
+      // A run that converted everything but could not say what it had to say.
+      {{"CBBS0589.NAM", "fast"}, 2, "", 1, 9600},
+      {{"NOTHERE.NAM"}, 2, "", 1, -1},
+      // Nothing to print: a full standard output is no failure.
+      {{"CBBS0589.NAM"}, 1, "", 0, 19200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " with stream " + std::to_string(c.full) + " full");
+    test::TempDir dir;
+    test::write_bytes(dir / "CBBS0589.NAM", test::listing_of(3));
+    test::RunResult r = test::run_zeblo(c.args, {.cwd = dir.path(), .before_exec = [&c] {
+                                                   test::send_output_to(c.full, "/dev/full");
+                                                 }});
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_EQ(first_baud(dir.path()), c.baud);

@@ -1,7 +1,9 @@
 // Faults while the directory files are written, on the built program: the disk filling up in
-// the middle of a file, and the process killed at many points.
+// the middle of a file, calls that fail once a file is whole, and the process killed at many
+// points, through either kind of temporary file.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -9,8 +11,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <set>
 
+#include "convert/temp_file.h"
+#include "driver/run_driver.h"
 #include "faults/traced_run.h"
 #include "support/test_support.h"
 
@@ -98,7 +105,34 @@ TEST(WriteFaults, DiskFillsUpInTheSecondFile) {
             (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
 }
 
-TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
+// A traced run of the program in dir: the built binary, or its run() in a child of the test
+// process, which can choose the named temporary files. False when tracing is not allowed here.
+using Decide = std::function<test::TraceStep(const test::SyscallStop&)>;
+using TracedRun = std::function<bool(const std::string& dir, const Decide& decide)>;
+
+bool run_binary(const std::string& dir, const Decide& decide) {
+  return test::run_traced({kListing}, dir, decide).has_value();
+}
+
+bool run_with_named_temp_files(const std::string& dir, const Decide& decide) {
+  return test::run_traced_in_child(
+             [&] {
+               set_temp_file_kind(TempFileKind::kNamed);
+               if (::chdir(dir.c_str()) != 0) return 126;
+               std::string program = "zeblo";
+               std::string listing = kListing;
+               char* argv[] = {program.data(), listing.data(), nullptr};
+               return run(2, argv);
+             },
+             decide)
+      .has_value();
+}
+
+// Kills the run at every system call from the first file creation on, with and without last
+// month's files in place. Each file is then old or new, never cut or mixed; at most one
+// temporary file stays, and the next run removes it. Returns, for each of the two, how many
+// kill points left one.
+std::array<int, 2> kill_everywhere(const TracedRun& traced, bool final_mode_only_when_whole) {
   const std::string listing = test::listing_of(kBatchListing);
   const std::array<std::string, 3> fresh = files_of(listing);
   // Last month's files are whole directories too, so a mix of old and new records shows.
@@ -108,51 +142,178 @@ TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
   std::vector<test::SyscallStop> calls;
   test::TempDir survey;
   test::write_bytes(survey / kListing, listing);
-  if (!test::run_traced({kListing}, survey.path(), [&](const test::SyscallStop& call) {
+  if (!traced(survey.path(), [&](const test::SyscallStop& call) {
         if (call.entry) calls.push_back(call);
         return test::TraceStep::kGoOn;
       })) {
-    GTEST_SKIP() << "this machine does not allow tracing a process";
+    return {-1, -1};
   }
   std::size_t first = 0;
   while (first < calls.size() && !creates_a_file(calls[first])) ++first;
-  ASSERT_LT(first, calls.size());
+  EXPECT_LT(first, calls.size());
   std::vector<std::size_t> points;
   for (std::size_t k = first > 0 ? first - 1 : 0; k < calls.size(); ++k) points.push_back(k);
   // Each of the three files takes at least its open, write, flush, naming and close.
-  ASSERT_GE(points.size(), 15U);
+  EXPECT_GE(points.size(), 15U);
 
-  const bool unnamed = unnamed_files_work(survey.path());
+  std::array<int, 2> left_behind{};
   for (bool with_old : {false, true}) {
     SCOPED_TRACE(with_old ? "old files in place" : "no old files");
-    int left_behind = 0;
     for (std::size_t k : points) {
+      SCOPED_TRACE("killed at call " + std::to_string(k));
       test::TempDir dir;
       test::write_bytes(dir / kListing, listing);
       for (std::size_t f = 0; with_old && f < kFon.size(); ++f)
         test::write_bytes(dir / kFon[f], old[f]);
-      ASSERT_TRUE(test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
+      EXPECT_TRUE(traced(dir.path(), [&](const test::SyscallStop& call) {
         return call.entry && call.index == k ? test::TraceStep::kKill : test::TraceStep::kGoOn;
       }));
       std::set<std::string> left = test::entries_of(dir.path());
       for (std::size_t f = 0; f < kFon.size(); ++f) {
         left.erase(kFon[f]);
         if (!test::path_exists(dir / kFon[f])) {
-          ASSERT_FALSE(with_old) << kFon[f] << " gone, killed at call " << k;
+          EXPECT_FALSE(with_old) << kFon[f] << " gone";
           continue;
         }
         std::string bytes = test::read_bytes(dir / kFon[f]);
-        ASSERT_TRUE(bytes == fresh[f] || (with_old && bytes == old[f]))
-            << kFon[f] << " is cut or mixed (" << bytes.size() << " bytes), killed at call " << k;
+        EXPECT_TRUE(bytes == fresh[f] || (with_old && bytes == old[f]))
+            << kFon[f] << " is cut or mixed (" << bytes.size() << " bytes)";
       }
       left.erase(kListing);
-      if (!left.empty()) ++left_behind;
+      EXPECT_LE(left.size(), 1U);
+      for (const std::string& name : left) {
+        // Until its records are all written, a temporary file is its maker's alone.
+        struct stat st {};
+        ::stat((dir / name).c_str(), &st);
+        auto f = static_cast<std::size_t>(name[8] - '0');
+        if (final_mode_only_when_whole && (st.st_mode & 0777) != 0600) {
+          EXPECT_EQ(test::read_bytes(dir / name), fresh.at(f))
+              << name << " has its mode but is cut";
+        }
+      }
+      left_behind[with_old ? 1 : 0] += left.empty() ? 0 : 1;
+
+      // The next run clears away what this one left.
+      test::RunResult next = test::run_zeblo({kListing}, {.cwd = dir.path()});
+      EXPECT_EQ(next.err, "");
+      EXPECT_EQ(test::entries_of(dir.path()),
+                (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
+      if (::testing::Test::HasFailure()) return left_behind;
     }
-    // Replacing a file takes a name for the new one first: killed between naming it and the
-    // rename, one temporary file stays, so at most one kill point per file may leave one.
-    if (unnamed) {
-      EXPECT_LE(left_behind, with_old ? 3 : 0);
-    }
+  }
+  return left_behind;
+}
+
+TEST(WriteFaults, KilledAnywhereEachFileIsOldOrNew) {
+  test::TempDir probe;
+  if (!unnamed_files_work(probe.path())) GTEST_SKIP() << "no unnamed files here";
+  std::array<int, 2> left_behind = kill_everywhere(run_binary, false);
+  if (left_behind[0] < 0) GTEST_SKIP() << "this machine does not allow tracing a process";
+  // Replacing a file takes a name for the new one first: killed between naming it and the
+  // rename, one temporary file stays, so at most one kill point per file may leave one.
+  EXPECT_EQ(left_behind[0], 0);
+  EXPECT_LE(left_behind[1], 3);
+}
+
+TEST(WriteFaults, KilledAnywhereThroughNamedTemporaryFiles) {
+  std::array<int, 2> left_behind = kill_everywhere(run_with_named_temp_files, true);
+  if (left_behind[0] < 0) GTEST_SKIP() << "this machine does not allow tracing a process";
+  EXPECT_GT(left_behind[0], 0) << "the named temporary files were not used";
+}
+
+// The name a call that names a file gives it.
+std::string new_name_of(const test::SyscallStop& call) {
+#ifdef SYS_rename
+  if (call.nr == SYS_rename) return test::string_in(call.pid, call.args[1]);
+#endif
+#ifdef SYS_link
+  if (call.nr == SYS_link) return test::string_in(call.pid, call.args[1]);
+#endif
+  return test::string_in(call.pid, call.args[3]);
+}
+
+// The directory a file descriptor of a traced process is open on, or "".
+std::string path_of(pid_t pid, std::uint64_t fd) {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd),
+                                       error)
+      .string();
+}
+
+TEST(WriteFaults, TheNewNamesAreFlushedAfterTheLastOne) {
+  for (bool with_old : {false, true}) {
+    SCOPED_TRACE(with_old ? "old files in place" : "no old files");
+    test::TempDir dir;
+    test::write_bytes(dir / kListing, test::listing_of(kBatchListing));
+    for (std::size_t f = 0; with_old && f < kFon.size(); ++f)
+      test::write_bytes(dir / kFon[f], "old");
+    const std::string where = std::filesystem::canonical(dir.path()).string();
+    // The files given their names until the directory is flushed; tracing stops there, since
+    // a sanitizer's leak check cannot run traced.
+    std::set<std::string> named;
+    bool flushed = false;
+    std::optional<test::RunResult> r =
+        test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
+          if (!call.entry && names_a_file(call.nr) && call.result == 0) {
+            named.insert(std::filesystem::path(new_name_of(call)).filename());
+          }
+          if (call.entry && call.nr == SYS_fsync && path_of(call.pid, call.args[0]) == where) {
+            flushed = true;
+            return test::TraceStep::kLetGo;
+          }
+          return test::TraceStep::kGoOn;
+        });
+    if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
+    EXPECT_EQ(r->exit_code, 0);
+    EXPECT_TRUE(flushed);
+    // All three files have their names by then.
+    for (const char* fon : kFon) EXPECT_TRUE(named.contains(fon)) << fon;
+  }
+}
+
+TEST(WriteFaults, AFailureOfAWholeFileIsReportedAtItsLastRecord) {
+  struct Case {
+    const char* what;
+    // Whether this is the call to fail, asked at each call's exit.
+    std::function<bool(const test::SyscallStop&, const std::string& dir)> fails;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"its mode", [](const auto& call, const auto&) { return call.nr == SYS_fchmod; },
+       "Runtime error 005 at 0000:5BBA.\n"},
+      {"its flush", [](const auto& call, const auto&) { return call.nr == SYS_fsync; },
+       "Runtime error 005 at 0000:5BBA.\n"},
+      {"its rename", [](const auto& call, const auto&) { return names_a_file(call.nr); },
+       "Runtime error 005 at 0000:5BBA.\n"},
+      // After the last file: the flush of the directory that holds the new names.
+      {"the directory's flush",
+       [](const auto& call, const std::string& dir) {
+         return call.nr == SYS_fsync && path_of(call.pid, call.args[0]) == dir;
+       },
+       "Runtime error 005 at 0002:5BBA.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::write_bytes(dir / kListing, test::listing_of(kBatchListing));
+    for (const char* fon : kFon) test::write_bytes(dir / fon, "old");
+    const std::string where = std::filesystem::canonical(dir.path()).string();
+    bool failed = false;
+    std::optional<test::RunResult> r =
+        test::run_traced({kListing}, dir.path(), [&](const test::SyscallStop& call) {
+          // Let go once the call has failed: a sanitizer's leak check cannot run traced.
+          if (failed) return test::TraceStep::kLetGo;
+          if (!call.entry && c.fails(call, where)) {
+            failed = true;
+            return test::TraceStep::kFailWithEio;
+          }
+          return test::TraceStep::kGoOn;
+        });
+    if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(r->out, "");
+    EXPECT_EQ(r->err, c.err);
+    EXPECT_EQ(r->exit_code, EIO);
   }
 }
 

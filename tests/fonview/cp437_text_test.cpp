@@ -5,6 +5,12 @@
 namespace zeblo {
 namespace {
 
+std::string shown(const Cp437Text& charset, std::string_view cp437) {
+  std::string out;
+  charset.append(out, cp437);
+  return out;
+}
+
 TEST(Cp437Text, ShowsEachByteInTheTargetSet) {
   struct Case {
     const char* charset;
@@ -32,18 +38,16 @@ TEST(Cp437Text, ShowsEachByteInTheTargetSet) {
   for (const Case& c : cases) {
     Cp437Text charset(c.charset);
     ASSERT_TRUE(charset.converts()) << c.charset;
-    ShownText shown = charset.show(c.cp437);
-    EXPECT_EQ(shown.text, c.text) << c.charset << " " << c.cp437;
-    EXPECT_EQ(shown.width, c.width) << c.charset << " " << c.cp437;
+    EXPECT_EQ(shown(charset, c.cp437), c.text) << c.charset << " " << c.cp437;
+    EXPECT_EQ(charset.width(c.cp437), c.width) << c.charset << " " << c.cp437;
   }
 }
 
 TEST(Cp437Text, WithoutAConversionKeepsAsciiAndMarksTheRest) {
   Cp437Text charset("NO-SUCH-CHARSET");
   EXPECT_FALSE(charset.converts());
-  ShownText shown = charset.show("Caf\x82\x01");
-  EXPECT_EQ(shown.text, "Caf?^A");
-  EXPECT_EQ(shown.width, 6U);
+  EXPECT_EQ(shown(charset, "Caf\x82\x01"), "Caf?^A");
+  EXPECT_EQ(charset.width("Caf\x82\x01"), 6U);
 }
 
 }  // namespace

@@ -62,32 +62,43 @@ TEST(FonFile, ChecksWholeRecordsAndStringLengths) {
        "record 1: date length 9 is beyond its 8 characters"},
       {200, 0, 200, 87, 255, FonStatus::kDamaged, 0,
        "record 200: password length 255 is beyond its 14 characters"},
+      // As many records as a phone directory may hold, and a byte more.
+      {1000, 0, 0, 0, 0, FonStatus::kRead, 1000, ""},
+      {1000, +1, 0, 0, 0, FonStatus::kTooLarge, 0,
+       "more than 1000 records is too large for a phone directory"},
   };
+  // One reader for every case, as fonview reads its files: nothing of one file stays for the
+  // next.
+  FonReader reader;
   for (const Case& c : cases) {
     std::string bytes = records(c.records);
     if (c.size_change > 0) bytes += 'x';
     if (c.size_change < 0) bytes.pop_back();
     if (c.slot > 0) bytes.at((c.slot - 1) * kRecordSize + c.offset) = static_cast<char>(c.value);
-    FonFile file = parse_fon_bytes(bytes);
     std::string what = std::to_string(bytes.size()) + " bytes, slot " + std::to_string(c.slot);
-    EXPECT_EQ(file.status, c.status) << what;
-    EXPECT_EQ(file.records.size(), c.decoded) << what;
-    EXPECT_EQ(file.problem, c.problem) << what;
+    EXPECT_EQ(reader.parse(bytes), c.status) << what;
+    EXPECT_EQ(reader.records().size(), c.decoded) << what;
+    EXPECT_EQ(reader.problem(), c.problem) << what;
   }
 }
 
 TEST(FonFile, DecodesTheRecordsInSlotOrder) {
-  FonFile file = parse_fon_bytes(records(3));
-  ASSERT_EQ(file.records.size(), 3U);
-  EXPECT_EQ(file.records[0].NAME.view(), "E1");
-  EXPECT_EQ(file.records[2].NAME.view(), "E3");
-  EXPECT_EQ(file.records[2].BAUD, 19200);
+  FonReader reader;
+  ASSERT_EQ(reader.parse(records(3)), FonStatus::kRead);
+  ASSERT_EQ(reader.records().size(), 3U);
+  EXPECT_EQ(reader.records()[0].NAME.view(), "E1");
+  EXPECT_EQ(reader.records()[2].NAME.view(), "E3");
+  EXPECT_EQ(reader.records()[2].BAUD, 19200);
 }
 
 TEST(FonFile, ReportsWhyAFileCannotBeRead) {
   test::TempDir dir;
   test::write_bytes(dir / "GOOD.FON", records(2));
   std::filesystem::create_directory(dir / "DIR.FON");
+  // A gigabyte that takes no room: refused by its size, never read.
+  test::write_bytes(dir / "HUGE.FON", "");
+  std::filesystem::resize_file(dir / "HUGE.FON", std::uintmax_t{1} << 30);
+  const std::string too_large = "more than 1000 records is too large for a phone directory";
   struct Case {
     std::string path;
     FonStatus status;
@@ -97,11 +108,15 @@ TEST(FonFile, ReportsWhyAFileCannotBeRead) {
       {dir / "GOOD.FON", FonStatus::kRead, ""},
       {dir / "MISSING.FON", FonStatus::kCannotRead, "No such file or directory"},
       {dir / "DIR.FON", FonStatus::kCannotRead, "Is a directory"},
+      {dir / "HUGE.FON", FonStatus::kTooLarge, too_large},
+      // A device without end is read only as far as the largest directory goes.
+      {"/dev/zero", FonStatus::kTooLarge, too_large},
+      {"/dev/null", FonStatus::kRead, ""},
   };
+  FonReader reader;
   for (const Case& c : cases) {
-    FonFile file = read_fon_file(c.path);
-    EXPECT_EQ(file.status, c.status) << c.path;
-    EXPECT_EQ(file.problem, c.problem) << c.path;
+    EXPECT_EQ(reader.read(c.path), c.status) << c.path;
+    EXPECT_EQ(reader.problem(), c.problem) << c.path;
   }
 }
 

@@ -1,4 +1,6 @@
 // Runs of the built fonview, on files that the built zeblo wrote and on damaged ones.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -97,6 +99,87 @@ TEST(Fonview, CommandLine) {
     EXPECT_TRUE(run.out.starts_with(c.out_starts)) << what << ": " << run.out;
     EXPECT_EQ(run.err, c.err) << what;
   }
+}
+
+TEST_F(FonviewRun, OutsideTextIsShownSafely) {
+  // A name that would set the terminal's title and clear its screen if printed raw.
+  const std::string hostile = "\x1b]2;PWNED\x07\x1b[2J X.FON";
+  const std::string shown = "^[]2;PWNED^G^[[2J X.FON";
+  ASSERT_EQ(::rename((dir / "KORVANE1.FON").c_str(), (dir / hostile).c_str()), 0);
+  const std::string table =
+      "Slot  Name       Number         Bps  Data  Parity  Stop\n"
+      "   1  BOARD 201  312-555-0201  2400     8  N          1\n"
+      "   2  BOARD 202  312-555-0202  2400     8  N          1\n"
+      "   3  BOARD 203  312-555-0203  2400     8  N          1\n"
+      "3 of 200 slots used\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out, err;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {{hostile}, shown + "\n" + table, "", 0},
+      {{"--csv", hostile},
+       "file,slot,name,number,bps,data_bits,parity,stop_bits\n" + shown +
+           ",1,BOARD 201,312-555-0201,2400,8,N,1\n" + shown +
+           ",2,BOARD 202,312-555-0202,2400,8,N,1\n" + shown +
+           ",3,BOARD 203,312-555-0203,2400,8,N,1\n",
+       "",
+       0},
+      {{"\x1b[2JGONE.FON"}, "", "fonview: ^[[2JGONE.FON: No such file or directory\n", 1},
+      // A C1 control and bytes that are no UTF-8 are no characters to show.
+      {{"\xc2\x9b"
+        "6n\xff.FON"},
+       "",
+       "fonview: ?6n?.FON: No such file or directory\n",
+       1},
+      // Letters of the terminal's own set stay as they are.
+      {{"Caf\xc3\xa9.FON"}, "", "fonview: Caf\xc3\xa9.FON: No such file or directory\n", 1},
+      {{"--\x1b[2J"},
+       "",
+       "fonview: unknown option '--^[[2J'\nUsage: fonview [--all] [--csv] FILE.FON...\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    RunResult run = run_fonview_in(dir.path(), c.args);
+    EXPECT_EQ(run.out, c.out) << c.args.back();
+    EXPECT_EQ(run.err, c.err) << c.args.back();
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.args.back();
+  }
+}
+
+TEST_F(FonviewRun, OutputThatCannotBeWrittenIsAFailure) {
+  const std::string write_error = "fonview: write error: No space left on device\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {{"KORVANE0.FON"}, write_error, 1},
+      {{"--csv", "KORVANE0.FON", "KORVANE1.FON"}, write_error, 1},
+      {{"--help"}, write_error, 1},
+      // A usage error keeps its own status; it printed nothing on standard output.
+      {{"--wide"},
+       "fonview: unknown option '--wide'\nUsage: fonview [--all] [--csv] FILE.FON...\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    RunResult run = test::run_fonview(
+        c.args, {.cwd = dir.path(), .before_exec = [] { test::send_output_to(1, "/dev/full"); }});
+    EXPECT_EQ(run.err, c.err) << c.args.back();
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.args.back();
+  }
+}
+
+TEST(Fonview, AFileWithoutEndIsRefusedAtOnce) {
+  TempDir dir;
+  RunResult run = run_fonview_in(dir.path(), {"/dev/zero", "--all", "/dev/null"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "fonview: /dev/zero: more than 1000 records is too large for a phone directory\n");
+  // An empty file is an empty directory.
+  EXPECT_EQ(run.out, "/dev/null\nSlot  Name  Number  Bps  Data  Parity  Stop\n0 of 0 slots used\n");
 }
 
 TEST(Fonview, ShowsCodePage437InTheTerminalsCharacterSet) {

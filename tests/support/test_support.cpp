@@ -1,7 +1,9 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +112,17 @@ int exit_code_of(int wait_status) {
   return -1;
 }
 
+namespace {
+
+const char* setpriv_path() {
+  for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv"}) {
+    if (::access(path, X_OK) == 0) return path;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 Child spawn(const std::string& program, const std::vector<std::string>& args,
             const RunOptions& options) {
   int out[2];
@@ -117,7 +130,14 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
   int in[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe");
   // Everything the child needs is made before the fork: it only calls what is safe there.
-  std::vector<std::string> words{program};
+  std::vector<std::string> words;
+  if (options.as_other_user) {
+    const char* setpriv = setpriv_path();
+    if (setpriv == nullptr) throw std::runtime_error("no setpriv");
+    words = {setpriv, "--reuid=" + std::to_string(kOtherUser),
+             "--regid=" + std::to_string(kOtherGroup), "--clear-groups"};
+  }
+  words.push_back(program);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
@@ -134,7 +154,7 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
     set_file_size_limit(options.file_size_limit);
     for (std::string& setting : environment) ::putenv(setting.data());
     if (options.before_exec) options.before_exec();
-    ::execv(program.c_str(), argv.data());
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(in[0]);
@@ -145,6 +165,26 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
   }
   ::close(in[1]);
   return {pid, out[0], err[0]};
+}
+
+std::string read_until(int fd, std::string_view text, std::chrono::seconds deadline) {
+  std::string got;
+  auto give_up = std::chrono::steady_clock::now() + deadline;
+  char buffer[4096];
+  while (got.find(text) == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        give_up - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready{fd, POLLIN, 0};
+    int n = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    ssize_t bytes = ::read(fd, buffer, sizeof buffer);
+    if (bytes < 0 && errno == EINTR) continue;
+    if (bytes <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(bytes));
+  }
+  return got;
 }
 
 RunResult finish(Child& child, std::optional<int> wait_status) {
@@ -169,6 +209,49 @@ RunResult run_zeblo(const std::vector<std::string>& args, const RunOptions& opti
 RunResult run_fonview(const std::vector<std::string>& args, const RunOptions& options) {
   Child child = spawn(FONVIEW_BINARY, args, options);
   return finish(child);
+}
+
+bool can_run_as_other_user() {
+  static const bool can = [] {
+    if (::geteuid() != 0 || setpriv_path() == nullptr) return false;
+    RunResult r = run_zeblo({"--version"}, {.cwd = "/", .as_other_user = true});
+    return r.exit_code == 0 && r.out == "ZEBLO Version 2.0\n";
+  }();
+  return can;
+}
+
+void send_output_to(int stream, const char* path) {
+  int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0 || ::dup2(fd, stream) < 0) ::_exit(126);
+  ::close(fd);
+}
+
+pid_t finished_pid() {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+FileFlags::~FileFlags() {
+  if (!set_) return;
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::ioctl(fd, FS_IOC_SETFLAGS, &original_);
+  ::close(fd);
+}
+
+bool FileFlags::set(int flags) {
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int current = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &current) == 0;
+  if (done && !set_) original_ = current;
+  current |= flags;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &current) == 0;
+  ::close(fd);
+  set_ = set_ || done;
+  return done;
 }
 
 RunResult capture_in_child(const std::function<int()>& body) {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -55,8 +56,14 @@ struct RunResult {
   std::string err;
 };
 
+// The user the programs run as where a test needs someone other than root: nobody.
+inline constexpr uid_t kOtherUser = 65534;
+inline constexpr gid_t kOtherGroup = 65534;
+
 struct RunOptions {
   std::string cwd = ".";
+  // Run as kOtherUser through setpriv, with no supplementary groups; see can_run_as_other_user.
+  bool as_other_user = false;
   std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in bytes for the child
   std::string stdin_bytes;                // fed to standard input, which is otherwise empty
   std::vector<std::string> environment;   // NAME=value pairs set for the child
@@ -76,6 +83,10 @@ struct Child {
 Child spawn(const std::string& program, const std::vector<std::string>& args,
             const RunOptions& options = {});
 
+// Reads from fd (a child's output) until what was read holds text or the deadline passes, and
+// returns what was read.
+std::string read_until(int fd, std::string_view text, std::chrono::seconds deadline);
+
 // Reads what the child printed to the end and waits for it, unless its wait status is already
 // known (a traced child).
 RunResult finish(Child& child, std::optional<int> wait_status = {});
@@ -86,6 +97,35 @@ RunResult run_fonview(const std::vector<std::string>& args, const RunOptions& op
 
 // The exit code a shell would report for a wait status: 128 + the signal for a killed child.
 int exit_code_of(int wait_status);
+
+// Whether the built programs can be run as kOtherUser here: as root, with setpriv installed and
+// a build that user may reach.
+bool can_run_as_other_user();
+
+// For before_exec: the child's standard output (1) or error (2) goes to this file instead
+// (/dev/full, say).
+void send_output_to(int stream, const char* path);
+
+// The number of a process that has ended and been reaped: no process has it now.
+pid_t finished_pid();
+
+// Sets a file's inode flags (FS_APPEND_FL, FS_IMMUTABLE_FL) for the object's lifetime, so that
+// the directory can be removed afterwards. set() is false where the file system or the process
+// cannot set them.
+class FileFlags {
+ public:
+  explicit FileFlags(std::string path) : path_(std::move(path)) {}
+  ~FileFlags();
+  FileFlags(const FileFlags&) = delete;
+  FileFlags& operator=(const FileFlags&) = delete;
+
+  bool set(int flags);
+
+ private:
+  std::string path_;
+  bool set_ = false;
+  int original_ = 0;
+};
 
 // Runs body in a forked child (with an optional file size limit) and returns its exit code,
 // so that limits and crashes stay out of the test process.

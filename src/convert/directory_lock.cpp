@@ -1,0 +1,90 @@
+#include "convert/directory_lock.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+#include <thread>
+
+#include "convert/phone_directory.h"
+#include "convert/temp_file.h"
+
+namespace zeblo {
+
+namespace {
+
+constexpr std::chrono::milliseconds kRetryEvery{5};
+
+// Whether a temporary file's maker is gone. This process has made none yet, so a name with its
+// own number was left by an earlier process that had the same one.
+bool maker_gone(pid_t pid) {
+  return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
+std::optional<pid_t> maker_of(std::string_view name) {
+  for (std::uint8_t batch = 0; batch < kMaxBatches; ++batch) {
+    if (std::optional<pid_t> pid = temp_file_maker(name, fon_file_name(batch))) return pid;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+DirectoryLock::DirectoryLock() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DirectoryLock::try_lock_for(std::chrono::milliseconds patience) {
+  if (fd_ < 0) return true;
+  auto give_up = std::chrono::steady_clock::now() + patience;
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    // A file system without locks lets every run write as before.
+    if (errno != EWOULDBLOCK && errno != EINTR) return true;
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    std::this_thread::sleep_for(kRetryEvery);
+  }
+  held_ = true;
+  return true;
+}
+
+void DirectoryLock::lock() {
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) return;
+  }
+  held_ = true;
+}
+
+void DirectoryLock::remove_stale_temp_files() const {
+  // Only while held: another run's files may be on their way to their names.
+  if (fd_ < 0 || !held_) return;
+  int listing_fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (listing_fd < 0) return;
+  DIR* listing = ::fdopendir(listing_fd);
+  if (listing == nullptr) {
+    ::close(listing_fd);
+    return;
+  }
+  ::rewinddir(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    std::optional<pid_t> maker = maker_of(entry->d_name);
+    // What cannot be removed (another user's, in a sticky directory) stays for its owner.
+    if (maker && maker_gone(*maker)) ::unlinkat(fd_, entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
+int DirectoryLock::sync() const {
+  if (fd_ < 0) return 0;
+  if (::fsync(fd_) == 0) return 0;
+  // EINVAL: the file system keeps no directory to flush; its names are as durable as they get.
+  return errno == EINVAL ? 0 : errno;
+}
+
+}  // namespace zeblo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zeblo {
+
+// Where a directory file's temporary file comes from. An unnamed file (O_TMPFILE) never shows
+// in the directory; it needs /proc and a file system that has it, and a named hidden file
+// stands in elsewhere. Tests choose the named one to reach it on any machine.
+enum class TempFileKind { kUnnamedWherePossible, kNamed };
+void set_temp_file_kind(TempFileKind kind);
+
+// ".KORVANE0.FON.<pid>.<attempt>": the one form of name that a temporary file of base ever has
+// in the directory, so that a later run can tell whose it was.
+std::string temp_file_name(std::string_view base, pid_t pid, unsigned attempt);
+
+// The process that named a temporary file so, when name has exactly the form above for base;
+// nothing for any other name.
+std::optional<pid_t> temp_file_maker(std::string_view name, std::string_view base);
+
+// A file being written to take the place of path, in the same directory. It disappears unless
+// commit() has put it there.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& path);
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile();
+
+  // Creates the file with mode 0600; its writer gives it its final mode once it is complete.
+  // Returns 0 or the system's error number.
+  int open();
+  int fd() const { return fd_; }
+
+  // Puts the complete file in place of path. Returns 0 or the system's error number.
+  int commit();
+
+ private:
+  int open_named();
+  int link_named(const std::string& proc_name);
+  int close_fd();
+
+  std::string dir_;
+  std::string base_;
+  std::string path_;
+  int fd_ = -1;
+  std::string name_;  // the name it has in the directory until the rename, if any
+};
+
+}  // namespace zeblo

@@ -1,0 +1,241 @@
+// Whole runs in the directories users share and the odd ones they make: files the system will
+// not let this user replace, other users' files, runs at the same time, and what killed runs
+// left behind.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include "support/test_support.h"
+
+namespace zeblo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kListing = "CBBS0589.NAM";
+constexpr std::array<const char*, 3> kFon = {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"};
+
+std::string refusal(int batch, const std::string& reason) {
+  std::string file = kFon[static_cast<std::size_t>(batch)];
+  return "zeblo: " + file + ": " + reason + "\nCould not open " + file +
+         "\nPlease try again soon.\n";
+}
+
+// The three files a clean run writes for listing.
+std::array<std::string, 3> files_of(const std::string& listing) {
+  test::TempDir dir;
+  test::write_bytes(dir / kListing, listing);
+  EXPECT_EQ(test::run_zeblo({kListing}, {.cwd = dir.path()}).exit_code, 0);
+  std::array<std::string, 3> files;
+  for (std::size_t f = 0; f < kFon.size(); ++f) files[f] = test::read_bytes(dir / kFon[f]);
+  return files;
+}
+
+TEST(SharedDirectories, ARefusedFileIsReportedWithItsReasonAndTheRunGoesOn) {
+  const std::string listing = test::listing_of(450);
+  const std::array<std::string, 3> fresh = files_of(listing);
+  struct Case {
+    const char* what;
+    int batch;  // the file that is refused
+    std::string reason;
+    bool as_other_user;
+    // Puts the refused file in place; false where this machine cannot make the case.
+    std::function<bool(const std::string& dir, std::optional<test::FileFlags>& flags)> prepare;
+  };
+  const Case cases[] = {
+      {"a read-only file", 0, "Permission denied", false,
+       [](const std::string& dir, auto&) {
+         test::write_bytes(dir + "/KORVANE0.FON", "old");
+         return ::chmod((dir + "/KORVANE0.FON").c_str(), 0444) == 0;
+       }},
+      {"a directory of that name", 1, "Is a directory", false,
+       [](const std::string& dir, auto&) { return fs::create_directory(dir + "/KORVANE1.FON"); }},
+      // Anyone may write root's file, but in a sticky directory only root may rename over it.
+      {"another user's file in a sticky directory", 0, "Operation not permitted", true,
+       [](const std::string& dir, auto&) {
+         test::write_bytes(dir + "/KORVANE0.FON", "old");
+         return test::can_run_as_other_user() && ::chmod(dir.c_str(), 01777) == 0 &&
+                ::chmod((dir + "/KORVANE0.FON").c_str(), 0666) == 0;
+       }},
+      {"an append-only file", 1, "Operation not permitted", false,
+       [](const std::string& dir, std::optional<test::FileFlags>& flags) {
+         test::write_bytes(dir + "/KORVANE1.FON", "old");
+         return flags.emplace(dir + "/KORVANE1.FON").set(FS_APPEND_FL);
+       }},
+      {"an immutable file", 2, "Operation not permitted", false,
+       [](const std::string& dir, std::optional<test::FileFlags>& flags) {
+         test::write_bytes(dir + "/KORVANE2.FON", "old");
+         return flags.emplace(dir + "/KORVANE2.FON").set(FS_IMMUTABLE_FL);
+       }},
+  };
+  std::string skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir top;
+    // A directory of its own, so that another user may be let in.
+    const std::string dir = top / "work";
+    fs::create_directory(dir);
+    test::write_bytes(dir + "/" + kListing, listing);
+    ::chmod((dir + "/" + kListing).c_str(), 0644);
+    std::optional<test::FileFlags> flags;
+    if (!c.prepare(dir, flags)) {
+      skipped += std::string(" ") + c.what + ";";
+      continue;
+    }
+    test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir, .as_other_user = c.as_other_user});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, refusal(c.batch, c.reason));
+    EXPECT_EQ(r.exit_code, 1);
+    for (int f = 0; f < 3; ++f) {
+      std::string path = dir + "/" + kFon[static_cast<std::size_t>(f)];
+      if (f == c.batch) {
+        if (!fs::is_directory(path)) {
+          EXPECT_EQ(test::read_bytes(path), "old");
+        }
+      } else {
+        EXPECT_EQ(test::read_bytes(path), fresh[static_cast<std::size_t>(f)]) << path;
+      }
+    }
+    // Nothing of the refused file's attempt stays behind.
+    EXPECT_EQ(test::entries_of(dir), (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "not possible here:" << skipped;
+}
+
+TEST(SharedDirectories, RootReplacingAUsersFilesLeavesThemTheUsers) {
+  if (!test::can_run_as_other_user()) GTEST_SKIP() << "needs root, setpriv and user nobody";
+  test::TempDir top;
+  // The user's own directory, in which root runs the program once.
+  const std::string dir = top / "home";
+  fs::create_directory(dir);
+  ASSERT_EQ(::chown(dir.c_str(), test::kOtherUser, test::kOtherGroup), 0);
+  test::write_bytes(dir + "/" + kListing, test::listing_of(450));
+  ::chmod((dir + "/" + kListing).c_str(), 0644);
+  // Set-id and sticky bits of an old file are never copied.
+  const mode_t old_modes[] = {0640, 04755, 03775};
+  const mode_t new_modes[] = {0640, 0755, 0775};
+  for (std::size_t f = 0; f < kFon.size(); ++f) {
+    std::string path = dir + "/" + kFon[f];
+    test::write_bytes(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), test::kOtherUser, test::kOtherGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), old_modes[f]), 0);
+  }
+
+  test::RunResult by_root = test::run_zeblo({kListing}, {.cwd = dir});
+  EXPECT_EQ(by_root.err, "");
+  EXPECT_EQ(by_root.exit_code, 0);
+  for (std::size_t f = 0; f < kFon.size(); ++f) {
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/" + kFon[f]).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, test::kOtherUser) << kFon[f];
+    EXPECT_EQ(st.st_gid, test::kOtherGroup) << kFon[f];
+    EXPECT_EQ(st.st_mode & 07777, new_modes[f]) << kFon[f];
+  }
+  // So the user's own next run replaces them as before.
+  test::RunResult by_user = test::run_zeblo({kListing}, {.cwd = dir, .as_other_user = true});
+  EXPECT_EQ(by_user.err, "");
+  EXPECT_EQ(by_user.exit_code, 0);
+}
+
+TEST(SharedDirectories, RunsAtTheSameTimeLeaveTheFilesOfOneRun) {
+  // Two listings whose files differ in every record.
+  const std::string first = test::listing_of(600);
+  std::string second = first;
+  for (std::size_t at = second.find("BOARD"); at != std::string::npos;
+       at = second.find("BOARD", at)) {
+    second.replace(at, 5, "OTHER");
+  }
+  const std::array<std::string, 3> first_files = files_of(first);
+  const std::array<std::string, 3> second_files = files_of(second);
+  const std::string waiting = "Waiting for another zeblo run in this directory\u2026\n";
+
+  test::TempDir dir;
+  test::write_bytes(dir / "CBBS0589.NAM", first);
+  test::write_bytes(dir / "CBBS0689.NAM", second);
+  for (int trial = 0; trial < 100; ++trial) {
+    SCOPED_TRACE(trial);
+    test::Child one = test::spawn(ZEBLO_BINARY, {"CBBS0589.NAM"}, {.cwd = dir.path()});
+    test::Child other = test::spawn(ZEBLO_BINARY, {"CBBS0689.NAM"}, {.cwd = dir.path()});
+    for (test::Child* child : {&one, &other}) {
+      test::RunResult r = test::finish(*child);
+      ASSERT_EQ(r.exit_code, 0);
+      // A run kept waiting a long time on a busy machine says so; nothing else is said.
+      ASSERT_TRUE(r.err.empty() || r.err == waiting) << r.err;
+    }
+    std::array<std::string, 3> files;
+    for (std::size_t f = 0; f < kFon.size(); ++f) files[f] = test::read_bytes(dir / kFon[f]);
+    ASSERT_TRUE(files == first_files || files == second_files)
+        << "a mixed set: KORVANE0.FON from the "
+        << (files[0] == first_files[0] ? "first" : "second") << " listing";
+  }
+}
+
+TEST(SharedDirectories, ARunKeptWaitingSaysSoOnceAndThenWrites) {
+  test::TempDir dir;
+  test::write_bytes(dir / kListing, test::listing_of(10));
+  // The test holds the directory as another run would.
+  int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  test::Child child = test::spawn(ZEBLO_BINARY, {kListing}, {.cwd = dir.path()});
+  const std::string waiting = "Waiting for another zeblo run in this directory\u2026\n";
+  std::string said = test::read_until(child.err_fd, waiting, std::chrono::seconds(60));
+  EXPECT_EQ(said, waiting);
+  // Nothing is written while another run holds the directory.
+  EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
+  ::close(held);
+
+  test::RunResult r = test::finish(child);
+  EXPECT_EQ(said + r.err, waiting);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(test::slot_of(test::read_bytes(dir / "KORVANE0.FON"), 10).name, "BOARD 10");
+}
+
+TEST(SharedDirectories, TemporaryFilesOfEndedRunsAreRemoved) {
+  const std::string gone = std::to_string(test::finished_pid());
+  const std::string alive = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".KORVANE0.FON." + gone + ".0", true},
+      {".KORVANE2.FON." + gone + ".17", true},
+      // The maker still runs: its file may be on its way to being renamed.
+      {".KORVANE1.FON." + alive + ".0", false},
+      // Names of any other form are not this program's.
+      {".KORVANE3.FON." + gone + ".0", false},
+      {".KORVANE0.FON." + gone, false},
+      {".KORVANE0.FON." + gone + ".0x", false},
+      {".KORVANE0.FON." + gone + ".01", false},
+      {".KORVANE0.FON.0" + gone + ".0", false},
+      {".KORVANE0.FON.-" + gone + ".0", false},
+      {".KORVANE0.FON.0.0", false},
+      {".korvane0.fon." + gone + ".0", false},
+      {"KORVANE0.FON." + gone + ".0", false},
+      {".KORVANE0.FON." + gone + ".0.bak", false},
+  };
+  test::TempDir dir;
+  test::write_bytes(dir / kListing, test::listing_of(10));
+  std::set<std::string> expected = {kListing, kFon[0]};
+  for (const Case& c : cases) {
+    test::write_bytes(dir / c.name, "left behind");
+    if (!c.removed) expected.insert(c.name);
+  }
+  test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir.path()});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(test::entries_of(dir.path()), expected);
+}
+
+}  // namespace
+}  // namespace zeblo
