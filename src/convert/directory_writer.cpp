@@ -10,6 +10,7 @@
 
 #include "convert/phone_directory.h"
 #include "convert/temp_file.h"
+#include "convert/transfer_buffer.h"
 
 namespace zeblo {
 
@@ -104,10 +105,11 @@ WriteResult write_directory_file(const std::string& path) {
   if (int error = temp.open(); error != 0) return refused_or_failed(error, 0);
 
   // The whole file in one write: a call per record would cost more than the rest of a run.
-  std::array<std::uint8_t, kDirectoryFileSize> bytes;
+  static_assert(kDirectoryFileSize <= kTransferSize);
+  std::span<char, kDirectoryFileSize> bytes(transfer_buffer().data(), kDirectoryFileSize);
   for (std::size_t slot = 0; slot < kDirectorySlots; ++slot) {
     RecordBytes record = encode_record(QDIR[slot]);
-    std::copy(record.begin(), record.end(), bytes.begin() + slot * kRecordSize);
+    std::copy(record.begin(), record.end(), bytes.subspan(slot * kRecordSize, kRecordSize).begin());
   }
   for (std::size_t done = 0; done < bytes.size();) {
     ssize_t written = ::write(temp.fd(), bytes.data() + done, bytes.size() - done);

@@ -130,8 +130,7 @@ ListingResult GET_KORVANE_RECORDS() {
     return result;
   }
 
-  // Static so that the command-line path allocates nothing for the read.
-  static std::array<char, kListingReadSize> buffer;
+  TransferBuffer& buffer = transfer_buffer();
   ListingScanner scanner;
   bool more = true;
   while (more) {
