@@ -1,9 +1,13 @@
 // The floor for a command-line run: the file work of `zeblo LISTING` and nothing else. It
-// reads the listing once through a buffer of the reader's size, then writes three directory
+// reads the listing once through a buffer of the reader's size; then, holding the directory
+// locked and after a look through it for what killed runs left, it writes three directory
 // files of 200 records, each through an unnamed temporary file that is flushed to disk, named
-// and renamed into place. It parses and converts nothing.
+// and renamed into place, and flushes the directory once at the end. It parses and converts
+// nothing.
 //   command_line_floor LISTING
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,12 +49,26 @@ bool write_file(int batch) {
   return rename(temp, name) == 0 && close(fd) == 0;
 }
 
+// Holds the directory and looks through it, as a run does before it writes.
+int hold_directory() {
+  int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || flock(fd, LOCK_EX) != 0) return -1;
+  DIR* dir = opendir(".");
+  if (dir == nullptr) return -1;
+  int entries = 0;
+  while (readdir(dir) != nullptr) ++entries;
+  closedir(dir);
+  return entries > 0 ? fd : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2 || !read_listing(argv[1])) return 1;
+  int dir = hold_directory();
+  if (dir < 0) return 1;
   for (int batch = 0; batch < kFiles; ++batch) {
     if (!write_file(batch)) return 1;
   }
-  return 0;
+  return fsync(dir) == 0 && close(dir) == 0 ? 0 : 1;
 }

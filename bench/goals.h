@@ -22,4 +22,8 @@ void listing_scan_goals(const Options& options);
 // stating the matches; its stat calls; and its memory per listed file.
 void picker_goals(const Options& options);
 
+// fonview on 1,000 directory files, as a table and as CSV, against a stdio program that prints
+// the same bytes.
+void fonview_goals(const Options& options);
+
 }  // namespace bench

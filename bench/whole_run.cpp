@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     bench::command_line_goals(options);
     bench::listing_scan_goals(options);
     bench::picker_goals(options);
+    bench::fonview_goals(options);
   } catch (const std::exception& failure) {
     std::fflush(stdout);
     std::fprintf(stderr, "whole_run: %s\n", failure.what());
