@@ -3,10 +3,10 @@
 #include <csignal>
 #include <cstdio>
 
-#include "base/utf8.h"
 #include "driver/console.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
+#include "toolkit/shown_text.h"
 
 namespace zeblo {
 
@@ -51,8 +51,9 @@ std::optional<int> report_setup(const SetupOutcome& outcome) {
       return abort_exit_code(outcome);
   }
   // The screen is gone once the terminal is given back; the answers stay readable here. A file
-  // name is outside text, so it is shown only as safe characters.
-  for (const std::string& answer : outcome.answers) say_out(safe_text(answer));
+  // name is outside text: it is printed as the screen showed it, in the terminal's own
+  // character set.
+  for (const std::string& answer : outcome.answers) say_out(terminal_text(answer));
   std::fflush(stdout);
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 #include "toolkit/curses_terminal.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <term.h>  // tigetstr: capabilities by name; its macros are undone below
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 
 #undef lines
 #undef columns
@@ -40,7 +43,7 @@ struct CursesState {
   ::SCREEN* screen = nullptr;
   bool colour = false;
   bool bright_colours = false;  // 16 colours of its own, not 8 plus bold
-  bool wide = false;            // the locale can show Unicode
+  bool utf8 = false;            // the locale is UTF-8: cells are written as wide characters
   bool motion = false;          // mouse motion reporting was switched on
   int ctrl_home = 0, ctrl_end = 0;
   std::array<short, 256> pairs{};  // colour pair of each attribute byte, 0 for none yet
@@ -72,9 +75,10 @@ attr_t cell_attributes(std::uint8_t attr, short& pair) {
   return extra;
 }
 
-// Without a Unicode locale, box characters fall back to the terminal's own line drawing,
-// which has no double lines.
-chtype line_char(char32_t ch) {
+// Outside a UTF-8 locale, line characters come from the terminal's own line drawing (which has
+// no double lines), and every other character is its one byte in the locale's character set.
+// The screen model holds no other characters there (shown_chars).
+chtype single_byte_char(char32_t ch) {
   switch (ch) {
     case U'┌':
     case U'╔':
@@ -94,22 +98,35 @@ chtype line_char(char32_t ch) {
     case U'│':
     case U'║':
       return ACS_VLINE;
+    case U'↑':
+      return ACS_UARROW;
+    case U'↓':
+      return ACS_DARROW;
     default:
-      return ch < 0x7F ? static_cast<chtype>(ch) : static_cast<chtype>('?');
+      break;
   }
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<chtype>(ch);
+  int byte = ch < 0x80 ? -1 : ::wctob(static_cast<wint_t>(ch));
+  return byte > 0x9F ? static_cast<chtype>(byte) : static_cast<chtype>('?');
 }
 
-void put_cell(int y, int x, const Cell& cell) {
+// Draws one cell; returns the columns it took on the terminal.
+int put_cell(int y, int x, const Cell& cell) {
   short pair = 0;
   attr_t attributes = cell_attributes(cell.attr, pair);
-  if (!curses.wide) {
-    mvaddch(y, x, line_char(cell.ch) | attributes | static_cast<attr_t>(COLOR_PAIR(pair)));
-    return;
+  char32_t ch = cell.ch == kRightHalf ? U' ' : cell.ch;  // a half on its own is a blank
+  if (!curses.utf8) {
+    mvaddch(y, x, single_byte_char(ch) | attributes | static_cast<attr_t>(COLOR_PAIR(pair)));
+    return 1;
   }
-  wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
+  auto wide = static_cast<wchar_t>(ch);
+  int width = ::wcwidth(wide) == 2 && x + 1 < kScreenColumns ? 2 : 1;
+  if (width == 1 && ::wcwidth(wide) != 1) wide = L' ';
+  wchar_t text[2] = {wide, L'\0'};
   cchar_t out{};
   setcchar(&out, text, attributes, pair, nullptr);
   mvadd_wch(y, x, &out);
+  return width;
 }
 
 bool too_small() {
@@ -211,6 +228,8 @@ void start_mouse() {
 }  // namespace
 
 TerminalStart CursesTerminal::start() {
+  // The user's, for what the screen can show and for the lines printed once it has gone.
+  std::setlocale(LC_CTYPE, "");
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     return TerminalStart::kNotATerminal;
   }
@@ -223,7 +242,6 @@ TerminalStart CursesTerminal::start() {
   bool places_cursor = string_capability("cup") != nullptr;
   del_curterm(cur_term);
   if (!places_cursor) return TerminalStart::kUnknownTerminal;
-  std::setlocale(LC_CTYPE, "");
   // Ours before ncurses starts, so that it leaves them alone and a signal ends the set-up
   // through the normal path, which gives the terminal back.
   pending_signal = 0;
@@ -240,7 +258,7 @@ TerminalStart CursesTerminal::start() {
     return TerminalStart::kUnknownTerminal;
   }
   started_ = true;
-  curses.wide = MB_CUR_MAX > 1;
+  curses.utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
   cbreak();
   noecho();
   nonl();
@@ -281,7 +299,15 @@ void CursesTerminal::present(const TextScreen& screen) {
   // An 80 x 24 terminal has no row 25, which the set-up only ever clears.
   int rows = LINES < kScreenRows ? LINES : kScreenRows;
   for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < kScreenColumns; ++x) put_cell(y, x, screen.cells[y][x]);
+    int covered = 0;  // columns still taken by the wide character drawn last
+    for (int x = 0; x < kScreenColumns; ++x) {
+      const Cell& cell = screen.cells[y][x];
+      if (covered > 0 && cell.ch == kRightHalf) {
+        --covered;
+        continue;
+      }
+      covered = put_cell(y, x, cell) - 1;
+    }
   }
   curs_set(screen.cursor_visible ? 1 : 0);
   // Row 7, column 1, under the answers of the final screen: where later lines go when the

@@ -11,6 +11,7 @@
 #include "toolkit/directory_listing.h"
 #include "toolkit/key_bindings.h"
 #include "toolkit/screen_ops.h"
+#include "toolkit/shown_text.h"
 
 namespace zeblo {
 
@@ -42,22 +43,33 @@ Geometry layout() {
 // Which part of a text too long for its place is kept.
 enum class Keep { kStart, kEnd };
 
-// The text cut to width characters, with a visible mark where it was cut.
+// The text in exactly width cells: padded with blanks, or cut with a visible mark where it was
+// cut. A wide character that would straddle the cut goes with the part that is left out.
 std::string fit(std::string_view text, int width, Keep keep = Keep::kStart) {
-  std::vector<char32_t> chars = display_chars(text);
-  auto size = static_cast<int>(chars.size());
-  if (size > width) {
-    if (keep == Keep::kEnd) {
-      chars.erase(chars.begin(), chars.begin() + (size - width + 1));
-      chars.insert(chars.begin(), U'…');
-    } else {
-      chars.resize(static_cast<std::size_t>(width - 1));
-      chars.push_back(U'…');
+  std::vector<ShownChar> chars = shown_chars(text);
+  int total = 0;
+  for (const ShownChar& c : chars) total += c.width;
+  if (total > width) {
+    constexpr ShownChar kCutMark{U'…', 1};
+    if (keep == Keep::kEnd) std::reverse(chars.begin(), chars.end());
+    std::vector<ShownChar> kept;
+    int used = 0;
+    for (const ShownChar& c : chars) {
+      if (used + c.width > width - kCutMark.width) break;
+      kept.push_back(c);
+      used += c.width;
     }
+    kept.push_back(kCutMark);
+    if (keep == Keep::kEnd) std::reverse(kept.begin(), kept.end());
+    chars = std::move(kept);
   }
   std::string out;
-  for (char32_t ch : chars) append_utf8(out, ch);
-  return out + std::string(static_cast<std::size_t>(std::max(0, width - size)), ' ');
+  int used = 0;
+  for (const ShownChar& c : chars) {
+    append_utf8(out, c.ch);
+    used += c.width;
+  }
+  return out + std::string(static_cast<std::size_t>(std::max(0, width - used)), ' ');
 }
 
 std::string details_line(const DirectoryEntry& e) {

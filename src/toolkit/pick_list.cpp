@@ -6,6 +6,7 @@
 
 #include "toolkit/key_bindings.h"
 #include "toolkit/screen_ops.h"
+#include "toolkit/shown_text.h"
 
 namespace zeblo {
 
@@ -59,7 +60,7 @@ void draw(const Geometry& g, const std::vector<std::string_view>& entries, int f
                 LTTT.hi_attr >> 4);
     }
     if (L_PICKS[static_cast<std::size_t>(index) + 1]) {
-      the_screen.at(g.left + 2, row) = {kMark, LTTT.mark_attr};
+      the_screen.put(g.left + 2, row, kMark, LTTT.mark_attr);
     }
     std::uint8_t attr = hi ? LTTT.hi_attr : LTTT.body_attr;
     WRITEAT(g.left + 4, row, attr & 15, attr >> 4, entries[static_cast<std::size_t>(index)]);

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "support/scripted_terminal.h"
 #include "support/test_support.h"
 
 namespace zeblo {
@@ -30,14 +31,15 @@ TEST(SetupReport, EachEndingHasItsMessageAndExitCode) {
                     "Your modem can handle  : 2400bps", "You are calling from   : Chicago"};
   // A file name is outside text: escapes and bytes that are no UTF-8 never reach the terminal.
   SetupOutcome hostile = chosen;
-  hostile.answers[0] = "I will convert         : /bbs/CBBS\x1b[2J\x9b\xff.NAM";
+  hostile.answers[0] = "I will convert         : /bbs/CBBS\x1b[2J\x9b\xff\u200B.NAM";
   const Case cases[] = {
       {"chosen", chosen,
        "I will convert         : /bbs/CBBS0589.NAM\nYour modem can handle  : 2400bps\n"
        "You are calling from   : Chicago\n",
        "", -1},
       {"a hostile file name", hostile,
-       "I will convert         : /bbs/CBBS\uFFFD[2J\uFFFD\uFFFD.NAM\nYour modem can handle  : "
+       "I will convert         : /bbs/CBBS\uFFFD[2J\uFFFD\uFFFD\uFFFD.NAM\nYour modem can handle  "
+       ": "
        "2400bps\nYou are calling from   : Chicago\n",
        "", -1},
       {"Esc", ended(SetupEnd::kEscaped), "", "", 0},
@@ -54,6 +56,7 @@ TEST(SetupReport, EachEndingHasItsMessageAndExitCode) {
       {"the terminal went away", ended(SetupEnd::kAborted, AbortCause::kHangUp), "", "", 129},
       {"Esc on a small screen", ended(SetupEnd::kAborted, AbortCause::kScreenTooSmall), "", "", 2},
   };
+  test::ScopedLocale locale("C.UTF-8");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::RunResult r =
@@ -61,6 +64,24 @@ TEST(SetupReport, EachEndingHasItsMessageAndExitCode) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.exit_code, c.exit_code & 255);
+  }
+}
+
+TEST(SetupReport, AnswersAreInTheLocalesCharacterSet) {
+  // U+00DB is C3 9B in UTF-8, and 0x9B starts an escape sequence on an 8-bit terminal.
+  SetupOutcome chosen = ended(SetupEnd::kChosen);
+  chosen.answers = {"I will convert         : /bbs/CBBS\xc3\x9b.NAM", "", ""};
+  struct Case {
+    const char* locale;
+    std::string out;
+  };
+  for (const Case& c : {Case{"C.UTF-8", "I will convert         : /bbs/CBBS\xc3\x9b.NAM\n\n\n"},
+                        Case{"C", "I will convert         : /bbs/CBBS?.NAM\n\n\n"}}) {
+    SCOPED_TRACE(c.locale);
+    test::ScopedLocale locale(c.locale);
+    test::RunResult r = test::capture_in_child([&] { return report_setup(chosen) ? 1 : 0; });
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.exit_code, 0);
   }
 }
 

@@ -164,6 +164,36 @@ TEST_F(SetupScreen, ATerminalThatCannotShowTheScreenIsRefused) {
   }
 }
 
+TEST_F(SetupScreen, WideAndZeroWidthNamesKeepTheFrame) {
+  struct Name {
+    const char* file;
+    const char* shown;
+    int cells;
+  };
+  const Name names[] = {
+      {"CBBS日本.NAM", "CBBS日本.NAM", 12},
+      {"CBBSé.NAM", "CBBSe�.NAM", 10},
+      {"CBBS​﻿.NAM", "CBBS��.NAM", 10},
+  };
+  test::TempDir here;
+  for (const Name& name : names) test::write_bytes(here / name.file, "");
+  TmuxSession tmux(here.path(), setup_command(here));
+  tmux.wait_for("CBBS日本.NAM");
+  tmux.send_keys("Space");  // the names alone: a blank, 51 cells for the name, a blank
+  auto row_of = [](const Name& name) {
+    return "      ║ " + std::string(name.shown) +
+           std::string(static_cast<std::size_t>(51 - name.cells), ' ') + " ║";
+  };
+  std::string screen = tmux.wait_for(row_of(names[0]));
+  // However they come from the directory, each name takes the cells counted for it, and the
+  // frame's right side stays in column 61.
+  for (const Name& name : names) {
+    EXPECT_NE(screen.find(row_of(name)), std::string::npos) << row_of(name) << "\n" << screen;
+  }
+  tmux.send_keys("Escape");
+  tmux.wait_for("EXIT:");
+}
+
 TEST_F(SetupScreen, NoListingHere) {
   test::TempDir empty;
   std::filesystem::create_directory(empty / "CBBS0589.OLD");  // a directory is no listing

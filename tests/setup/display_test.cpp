@@ -41,6 +41,7 @@ class Display : public ::testing::Test {
     DTTT = {};
   }
   void TearDown() override { reset_settings(); }
+  test::ScopedLocale locale{"C.UTF-8"};
   FixedDirectory dir{"/bbs", {file_entry("CBBS0589.NAM"), file_entry("cbbs0689.typ")}};
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <clocale>
 #include <deque>
 #include <string>
 #include <vector>
@@ -71,6 +72,21 @@ inline DirectoryEntry file_entry(std::string name, std::uint64_t size = 1000) {
   e.modified = 609984000;  // 1989-05-01 00:00 UTC
   return e;
 }
+
+// The locale's character type (LC_CTYPE) for the test's lifetime, as the user's would be: what
+// the screen shows depends on it.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) : previous_(std::setlocale(LC_CTYPE, nullptr)) {
+    std::setlocale(LC_CTYPE, name);
+  }
+  ~ScopedLocale() { std::setlocale(LC_CTYPE, previous_.c_str()); }
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+ private:
+  std::string previous_;
+};
 
 // Row text without its trailing spaces.
 inline std::string screen_row(const TextScreen& screen, int row) {

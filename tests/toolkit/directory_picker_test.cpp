@@ -30,6 +30,7 @@ class DirectoryPicker : public ::testing::Test {
     WRITEAT(10, 7, kRed, kBlack, "under the picker");
   }
   void TearDown() override { DTTT = {}; }
+  test::ScopedLocale locale{"C.UTF-8"};
 };
 
 std::vector<DirectoryEntry> listing() {
@@ -167,6 +168,52 @@ TEST_F(DirectoryPicker, NamesOnlyViewAndLongNames) {
             "      ║ CBBS0589-with-a-very-long-name-indeed.NAM           ║");
   EXPECT_EQ(screen_row(terminal.presented.at(1), 7),
             "      ║ CBBS\uFFFD[2J.NAM" + std::string(40, ' ') + "║");
+}
+
+TEST_F(DirectoryPicker, WideZeroWidthAndFormatCharactersKeepTheFrame) {
+  // A zero-width space and a right-to-left override that is never closed, spelled as bytes.
+  // NOLINTNEXTLINE(misc-misleading-bidirectional): the open override is the point
+  const std::string overriding = "CBBS\u200B\xe2\x80\xae.NAM";
+  FixedDirectory dir(
+      "/bbs", {file_entry("CBBS日本.NAM"), file_entry("CBBSe\u0301.NAM"), file_entry(overriding),
+               file_entry("CBBS\uFEFF😀.NAM"), file_entry("CBBS0589-日本日本日本日本.NAM"),
+               file_entry("CBBS0589-X日本日本日本.NAM"), file_entry("CBBS0589.NAM")});
+  ScriptedTerminal terminal({key_press(Key::kSpace), key_press(Key::kEsc)});
+  std::int16_t status = -1;
+  DISPLAY_DIRECTORY("CBBS*.*", status);
+  ASSERT_EQ(terminal.presented.size(), 2U);
+  // Each name as shown and the cells it takes, whole and cut to the details view's 20 cells;
+  // a wide character that would straddle the cut goes with the part left out.
+  struct Row {
+    std::string whole;
+    int whole_cells;
+    std::string cut;
+    int cut_cells;
+  };
+  const Row rows[] = {
+      {"CBBS日本.NAM", 12, "CBBS日本.NAM", 12},
+      {"CBBSe\uFFFD.NAM", 10, "CBBSe\uFFFD.NAM", 10},
+      {"CBBS\uFFFD\uFFFD.NAM", 10, "CBBS\uFFFD\uFFFD.NAM", 10},
+      {"CBBS\uFFFD😀.NAM", 11, "CBBS\uFFFD😀.NAM", 11},
+      {"CBBS0589-日本日本日本日本.NAM", 29, "CBBS0589-日本日本日…", 20},
+      {"CBBS0589-X日本日本日本.NAM", 26, "CBBS0589-X日本日本…", 19},
+      {"CBBS0589.NAM", 12, "CBBS0589.NAM", 12},
+  };
+  auto blanks = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
+  for (int i = 0; i < 7; ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.whole);
+    EXPECT_EQ(
+        screen_row(terminal.presented[0], 6 + i),
+        "      ║ " + row.cut + blanks(20 - row.cut_cells) + "      1000 1989-05-01 00:00     ║");
+    // The names alone, in 51 cells: nothing of the wider view is left behind.
+    EXPECT_EQ(screen_row(terminal.presented[1], 6 + i),
+              "      ║ " + row.whole + blanks(51 - row.whole_cells) + " ║");
+    for (const TextScreen& shown : terminal.presented) {
+      EXPECT_EQ(shown.at(7, 6 + i).ch, U'║');
+      EXPECT_EQ(shown.at(61, 6 + i).ch, U'║');
+    }
+  }
 }
 
 }  // namespace

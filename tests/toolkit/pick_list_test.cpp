@@ -26,6 +26,7 @@ class PickList : public ::testing::Test {
     LTTT.Y = 6;
   }
   void TearDown() override { LTTT = {}; }
+  test::ScopedLocale locale{"C.UTF-8"};
 };
 
 TEST_F(PickList, KeysAndMouse) {
