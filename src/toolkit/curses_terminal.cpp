@@ -1,12 +1,13 @@
-// The one file that talks to ncurses.
+// The screen side of the ncurses backend; curses_input.cpp reads the keyboard and the mouse.
 #include "toolkit/curses_terminal.h"
 
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <term.h>  // tigetstr: capabilities by name; its macros are undone below
+#include <term.h>  // setupterm; its macros are undone below
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <csignal>
@@ -14,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
+
+#include "toolkit/curses_input.h"
 
 #undef lines
 #undef columns
@@ -42,10 +46,8 @@ void restore_signals() {
 struct CursesState {
   ::SCREEN* screen = nullptr;
   bool colour = false;
-  bool bright_colours = false;  // 16 colours of its own, not 8 plus bold
-  bool utf8 = false;            // the locale is UTF-8: cells are written as wide characters
-  bool motion = false;          // mouse motion reporting was switched on
-  int ctrl_home = 0, ctrl_end = 0;
+  bool bright_colours = false;     // 16 colours of its own, not 8 plus bold
+  bool utf8 = false;               // the locale is UTF-8: cells are written as wide characters
   std::array<short, 256> pairs{};  // colour pair of each attribute byte, 0 for none yet
   short next_pair = 1;
 };
@@ -139,92 +141,6 @@ void show_too_small() {
   refresh();
 }
 
-// A string capability of the terminal, or nothing when it has none.
-const char* string_capability(const char* name) {
-  const char* value = tigetstr(name);
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): tigetstr's own value for "not a string"
-  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
-
-int extended_key(const char* capability) {
-  const char* sequence = string_capability(capability);
-  if (sequence == nullptr) return 0;
-  int code = key_defined(sequence);
-  return code > 0 ? code : 0;
-}
-
-// What ncurses' key codes stand for. The keypad's corners count as the keys printed on them.
-constexpr struct {
-  int code;
-  Key key;
-} kFunctionKeys[] = {
-    {KEY_UP, Key::kUp},       {KEY_DOWN, Key::kDown},  {KEY_LEFT, Key::kLeft},
-    {KEY_RIGHT, Key::kRight}, {KEY_HOME, Key::kHome},  {KEY_A1, Key::kHome},
-    {KEY_END, Key::kEnd},     {KEY_C1, Key::kEnd},     {KEY_PPAGE, Key::kPgUp},
-    {KEY_A3, Key::kPgUp},     {KEY_NPAGE, Key::kPgDn}, {KEY_C3, Key::kPgDn},
-    {KEY_ENTER, Key::kEnter},
-};
-
-// Characters with a meaning of their own; every other one is typed text.
-constexpr struct {
-  wint_t ch;
-  Key key;
-} kCharacterKeys[] = {
-    {L'\r', Key::kEnter},
-    {L'\n', Key::kEnter},
-    {27, Key::kEsc},
-    {L' ', Key::kSpace},
-};
-
-Event key_event(int code, wint_t ch) {
-  if (code == KEY_CODE_YES) {
-    int key = static_cast<int>(ch);
-    if (key == KEY_RESIZE) return {EventType::kResize};
-    // Ctrl-Home and Ctrl-End have no fixed codes: ncurses numbers them from terminfo.
-    if (key == curses.ctrl_home && key != 0) return key_press(Key::kCtrlHome);
-    if (key == curses.ctrl_end && key != 0) return key_press(Key::kCtrlEnd);
-    for (const auto& entry : kFunctionKeys) {
-      if (entry.code == key) return key_press(entry.key);
-    }
-    return key_press(Key::kOther);
-  }
-  for (const auto& entry : kCharacterKeys) {
-    if (entry.ch == ch) return key_press(entry.key);
-  }
-  return typed(static_cast<char32_t>(ch));
-}
-
-// A mouse report as an event; false for reports the pickers do not use (releases, wheels).
-bool mouse_event(Event& e) {
-  MEVENT m{};
-  if (getmouse(&m) != OK) return false;
-  int col = m.x + 1;
-  int row = m.y + 1;
-  if (m.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) {
-    e = mouse_at(EventType::kMouseLeft, col, row);
-  } else if (m.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) {
-    e = mouse_at(EventType::kMouseRight, col, row);
-  } else if (m.bstate & REPORT_MOUSE_POSITION) {
-    e = mouse_at(EventType::kMouseMove, col, row);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-void start_mouse() {
-  mmask_t wanted =
-      BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION;
-  if (mousemask(wanted, nullptr) == 0) return;
-  mouseinterval(0);  // a press acts at once, without waiting to see whether it is a click
-  // ncurses asks xterm-like terminals for button reports only; motion needs mode 1003.
-  if (string_capability("kmous") != nullptr) {
-    std::fputs("\033[?1003h", stdout);
-    std::fflush(stdout);
-    curses.motion = true;
-  }
-}
-
 }  // namespace
 
 TerminalStart CursesTerminal::start() {
@@ -270,20 +186,14 @@ TerminalStart CursesTerminal::start() {
     curses.colour = COLORS >= 8;
     curses.bright_colours = COLORS >= 16;
   }
-  curses.ctrl_home = extended_key("kHOM5");
-  curses.ctrl_end = extended_key("kEND5");
-  start_mouse();
+  start_input();
   return TerminalStart::kStarted;
 }
 
 void CursesTerminal::stop() {
   if (!started_) return;
   started_ = false;
-  if (curses.motion) {
-    std::fputs("\033[?1003l", stdout);
-    std::fflush(stdout);
-  }
-  mousemask(0, nullptr);
+  stop_input();
   curs_set(1);
   endwin();
   delscreen(curses.screen);
@@ -309,11 +219,19 @@ void CursesTerminal::present(const TextScreen& screen) {
       covered = put_cell(y, x, cell) - 1;
     }
   }
+  // A terminal that cannot hide the cursor answers ERR and shows it on the park place, the
+  // highlighted entry. A visible cursor stands on row 7, column 1, under the answers of the
+  // final screen: where later lines go when the screen stays.
   curs_set(screen.cursor_visible ? 1 : 0);
-  // Row 7, column 1, under the answers of the final screen: where later lines go when the
-  // screen stays, and where a cursor that cannot be hidden waits meanwhile.
-  move(6, 0);
+  int row = screen.cursor_visible ? 7 : std::min(screen.park_row, rows);
+  int col = screen.cursor_visible ? 1 : screen.park_col;
+  move(row - 1, col - 1);
   refresh();
+}
+
+void CursesTerminal::repaint(const TextScreen& screen) {
+  clearok(curscr, TRUE);
+  present(screen);
 }
 
 Event CursesTerminal::next_event() {
@@ -329,21 +247,18 @@ Event CursesTerminal::next_event() {
       }
       continue;
     }
-    Event e;
-    if (code == KEY_CODE_YES && ch == KEY_MOUSE) {
-      if (!mouse_event(e)) continue;
-    } else {
-      e = key_event(code, ch);
-    }
-    if (too_small() || e.type == EventType::kResize) {
-      if (!too_small()) return e;
+    std::optional<Event> e = input_event(code, ch);
+    if (!e) continue;
+    if (too_small() || e->type == EventType::kResize) {
+      if (!too_small()) return *e;
+      if (e->type == EventType::kRepaint) clearok(curscr, TRUE);
       show_too_small();
-      if (e.type == EventType::kKey && e.key == Key::kEsc) {
+      if (e->type == EventType::kKey && e->key == Key::kEsc) {
         return aborted(AbortCause::kScreenTooSmall);
       }
       continue;
     }
-    return e;
+    return *e;
   }
 }
 

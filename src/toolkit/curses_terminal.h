@@ -27,6 +27,7 @@ class CursesTerminal final : public Terminal {
   void stop();
 
   void present(const TextScreen& screen) override;
+  void repaint(const TextScreen& screen) override;
   Event next_event() override;
 
  private:

@@ -126,6 +126,10 @@ struct Picker {
       std::string text =
           DTTT.SHOWDETAILS ? details_line(file) : " " + fit(file.name, column_width() - 2) + " ";
       WRITEAT(col, row, attr & 15, attr >> 4, text);
+      if (index == highlighted) {
+        the_screen.park_col = col + 1;
+        the_screen.park_row = row;
+      }
     }
   }
 

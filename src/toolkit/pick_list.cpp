@@ -64,6 +64,10 @@ void draw(const Geometry& g, const std::vector<std::string_view>& entries, int f
     }
     std::uint8_t attr = hi ? LTTT.hi_attr : LTTT.body_attr;
     WRITEAT(g.left + 4, row, attr & 15, attr >> 4, entries[static_cast<std::size_t>(index)]);
+    if (hi) {
+      the_screen.park_col = g.left + 4;
+      the_screen.park_row = row;
+    }
   }
 }
 

@@ -48,6 +48,9 @@ struct Cell {
 struct TextScreen {
   std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells{};
   bool cursor_visible = true;
+  // Where a terminal that cannot hide the cursor shows it while it is hidden: the pickers put
+  // it on the highlighted entry, so that it marks the choice instead of a random cell.
+  int park_col = 1, park_row = 7;
 
   // The cell at column col and row row, both counted from 1.
   Cell& at(int col, int row) { return cells[row - 1][col - 1]; }

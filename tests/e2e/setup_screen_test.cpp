@@ -1,4 +1,7 @@
 // The built program's set-up screen in a real terminal (tmux at 80 x 25).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -11,17 +14,9 @@
 namespace zeblo {
 namespace {
 
+using test::setup_command;
 using test::shell_word;
 using test::TmuxSession;
-
-// Runs zeblo with no parameter in dir, then reports its exit code and whether the terminal's
-// settings came back as they were.
-std::string setup_command(const test::TempDir& dir, const std::string& environment = "") {
-  return "cd " + dir.path() + " && before=$(stty -g) && " + environment +
-         " " ZEBLO_BINARY
-         "; code=$?; [ \"$(stty -g)\" = \"$before\" ] && sane=yes || sane=no; "
-         "echo \"EXIT:$code SANE:$sane\"; exec sleep 600";
-}
 
 class SetupScreen : public ::testing::Test {
  protected:
@@ -35,7 +30,7 @@ class SetupScreen : public ::testing::Test {
 };
 
 TEST_F(SetupScreen, TheTitleIsDrawnInColour) {
-  TmuxSession tmux(dir.path(), setup_command(dir));
+  TmuxSession tmux(dir.path(), setup_command(dir.path()));
   std::string screen = tmux.wait_for("CBBS0589.NAM");
   EXPECT_NE(screen.find("ZEBLO 2.0"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Give me a file from the list to convert"), std::string::npos);
@@ -73,7 +68,7 @@ TEST_F(SetupScreen, PicksBecomeTheDirectorysEntries) {
     SCOPED_TRACE(c.rate_answer + " from " + c.location_answer);
     test::TempDir work;
     std::filesystem::copy_file(dir / "CBBS0589.NAM", work / "CBBS0589.NAM");
-    TmuxSession tmux(work.path(), setup_command(work));
+    TmuxSession tmux(work.path(), setup_command(work.path()));
     tmux.wait_for("CBBS0589.NAM");
     tmux.send_keys("Enter");
     tmux.wait_for("Tell me the highest bps rate");
@@ -104,7 +99,7 @@ TEST_F(SetupScreen, CtrlCAndSignalsGiveTheTerminalBack) {
   };
   for (const Case& c : {Case{0, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
     SCOPED_TRACE(c.signal);
-    TmuxSession tmux(dir.path(), setup_command(dir));
+    TmuxSession tmux(dir.path(), setup_command(dir.path()));
     tmux.wait_for("CBBS0589.NAM");
     tmux.send_keys("Enter");
     tmux.wait_for("Tell me the highest bps rate");
@@ -133,7 +128,7 @@ std::string mouse_report(int button, int column, int row) {
 }
 
 TEST_F(SetupScreen, TheMouseMovesAndPicks) {
-  TmuxSession tmux(dir.path(), setup_command(dir));
+  TmuxSession tmux(dir.path(), setup_command(dir.path()));
   tmux.wait_for("CBBS0589.NAM");
   tmux.send_keys("-l " + shell_word(mouse_report(0, 20, 6) + mouse_report(3, 20, 6)));
   tmux.wait_for("Tell me the highest bps rate");
@@ -152,10 +147,31 @@ TEST_F(SetupScreen, TheMouseMovesAndPicks) {
   EXPECT_NE(screen.find("EXIT:0 SANE:yes"), std::string::npos) << screen;
 }
 
+TEST_F(SetupScreen, CtrlLRepaintsWhatAnotherProgramSpoiled) {
+  TmuxSession tmux(dir.path(), setup_command(dir.path()));
+  // The picker's bottom line is drawn last.
+  const std::string before = tmux.wait_for("\n      ╚═");
+  {
+    // Written to the terminal behind the program's back, as by a message from elsewhere.
+    int tty = ::open(tmux.pane_value("#{pane_tty}").c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(tty, 0);
+    const char garbage[] = "\x1b[H\x1b[2Jgarbage";
+    EXPECT_EQ(::write(tty, garbage, sizeof garbage - 1), static_cast<ssize_t>(sizeof garbage - 1));
+    ::close(tty);
+  }
+  tmux.wait_until([](const std::string& screen) { return screen.starts_with("garbage"); },
+                  "the garbage");
+  tmux.send_keys("C-l");
+  tmux.wait_until([&](const std::string& screen) { return screen == before; },
+                  "the screen as it was");
+  tmux.send_keys("Escape");
+  EXPECT_NE(tmux.wait_for("EXIT:").find("EXIT:0 SANE:yes"), std::string::npos);
+}
+
 TEST_F(SetupScreen, ATerminalThatCannotShowTheScreenIsRefused) {
   for (const char* type : {"dumb", "no-such-terminal"}) {
     SCOPED_TRACE(type);
-    TmuxSession tmux(dir.path(), setup_command(dir, "TERM=" + std::string(type)));
+    TmuxSession tmux(dir.path(), setup_command(dir.path(), "TERM=" + std::string(type)));
     std::string screen = tmux.wait_for("EXIT:");
     EXPECT_NE(screen.find("The set-up screen needs a terminal; use zeblo filename [MaxBaud] "
                           "instead.\nEXIT:2 SANE:yes"),
@@ -177,7 +193,7 @@ TEST_F(SetupScreen, WideAndZeroWidthNamesKeepTheFrame) {
   };
   test::TempDir here;
   for (const Name& name : names) test::write_bytes(here / name.file, "");
-  TmuxSession tmux(here.path(), setup_command(here));
+  TmuxSession tmux(here.path(), setup_command(here.path()));
   tmux.wait_for("CBBS日本.NAM");
   tmux.send_keys("Space");  // the names alone: a blank, 51 cells for the name, a blank
   auto row_of = [](const Name& name) {
@@ -197,7 +213,7 @@ TEST_F(SetupScreen, WideAndZeroWidthNamesKeepTheFrame) {
 TEST_F(SetupScreen, NoListingHere) {
   test::TempDir empty;
   std::filesystem::create_directory(empty / "CBBS0589.OLD");  // a directory is no listing
-  TmuxSession tmux(empty.path(), setup_command(empty));
+  TmuxSession tmux(empty.path(), setup_command(empty.path()));
   std::string screen = tmux.wait_for("No files found.... press any key");
   EXPECT_NE(screen.find("No files found.... press any key"), std::string::npos) << screen;
   tmux.send_keys("x");
@@ -208,7 +224,7 @@ TEST_F(SetupScreen, NoListingHere) {
 }
 
 TEST_F(SetupScreen, EscInTheFileListEndsQuietly) {
-  TmuxSession tmux(dir.path(), setup_command(dir));
+  TmuxSession tmux(dir.path(), setup_command(dir.path()));
   tmux.wait_for("CBBS0589.NAM");
   tmux.send_keys("Escape");
   std::string screen = tmux.wait_for("EXIT:");
@@ -217,7 +233,7 @@ TEST_F(SetupScreen, EscInTheFileListEndsQuietly) {
 }
 
 TEST_F(SetupScreen, ASmallTerminalWaitsUntilItIsLargeEnough) {
-  TmuxSession tmux(dir.path(), setup_command(dir), 60, 20);
+  TmuxSession tmux(dir.path(), setup_command(dir.path()), 60, 20);
   const std::string too_small = "ZEBLO needs a terminal of at least 80 columns and 24 rows.";
   std::string screen = tmux.wait_for(too_small);
   EXPECT_NE(screen.find(too_small), std::string::npos) << screen;

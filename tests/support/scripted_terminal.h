@@ -25,6 +25,7 @@ class ScriptedTerminal final : public Terminal {
   ScriptedTerminal& operator=(const ScriptedTerminal&) = delete;
 
   void present(const TextScreen& screen) override { presented.push_back(screen); }
+  void repaint(const TextScreen& screen) override { repainted.push_back(screen); }
   Event next_event() override {
     if (events_.empty()) return aborted(AbortCause::kHangUp);
     Event e = events_.front();
@@ -34,6 +35,7 @@ class ScriptedTerminal final : public Terminal {
   bool script_done() const { return events_.empty(); }
 
   std::vector<TextScreen> presented;  // what the screen showed before each event was read
+  std::vector<TextScreen> repainted;  // what was drawn anew, cell by cell
 
  private:
   std::deque<Event> events_;

@@ -67,6 +67,9 @@ TEST_F(DirectoryPicker, ListsMatchingFilesInDirectoryOrder) {
   EXPECT_EQ(shown.at(8, 6).attr, DTTT.hi_attr);  // the highlight starts on the first file
   EXPECT_EQ(shown.at(60, 6).attr, DTTT.hi_attr);
   EXPECT_EQ(shown.at(8, 7).attr, DTTT.body_attr);
+  // A terminal that cannot hide the cursor shows it on the highlighted name.
+  EXPECT_EQ(shown.park_col, 9);
+  EXPECT_EQ(shown.park_row, 6);
 }
 
 TEST_F(DirectoryPicker, Endings) {
@@ -100,6 +103,12 @@ TEST_F(DirectoryPicker, Endings) {
        0,
        "/bbs/CBBS"},
       {"the left button chooses", {mouse_at(EventType::kMouseLeft, 20, 7)}, 0, "/bbs/cbbs0489.typ"},
+      {"keys of no use here, and what is left of a sequence",
+       {key_press(Key::kOther), typed(U'['), typed(U'~'), key_press(Key::kNone),
+        key_press(Key::kDown), key_press(Key::kEnter)},
+       0,
+       "/bbs/cbbs0489.typ"},
+      {"Ctrl-L", {{EventType::kRepaint}, key_press(Key::kEnter)}, 0, "/bbs/CBBS0589.NAM"},
       {"space switches the details, not the choice",
        {key_press(Key::kSpace), key_press(Key::kEnter)},
        0,
@@ -124,7 +133,8 @@ TEST_F(DirectoryPicker, Endings) {
 
 TEST_F(DirectoryPicker, NoFilesFound) {
   FixedDirectory dir("/bbs", {file_entry("README")});
-  ScriptedTerminal terminal({mouse_at(EventType::kMouseMove, 1, 1), key_press(Key::kOther)});
+  ScriptedTerminal terminal(
+      {mouse_at(EventType::kMouseMove, 1, 1), {EventType::kRepaint}, key_press(Key::kOther)});
   TextScreen before = the_screen;
   std::int16_t status = -1;
   EXPECT_EQ(DISPLAY_DIRECTORY("CBBS*.*", status), "");
@@ -132,6 +142,7 @@ TEST_F(DirectoryPicker, NoFilesFound) {
   EXPECT_NE(screen_row(terminal.presented.at(0), 9).find("No files found.... press any key"),
             std::string::npos);
   EXPECT_EQ(terminal.presented.size(), 2U);  // mouse motion is no key
+  EXPECT_EQ(terminal.repainted.size(), 1U);  // nor is Ctrl-L
   EXPECT_TRUE(the_screen == before);
 }
 

@@ -51,6 +51,14 @@ TEST_F(PickList, KeysAndMouse) {
       {"other keys do nothing",
        {key_press(Key::kLeft), typed(U'x'), key_press(Key::kDown), key_press(Key::kEnter)},
        2},
+      // Whatever the terminal sent that has no use here: never an Esc, which takes the entry.
+      {"a key that was not decoded",
+       {key_press(Key::kOther), key_press(Key::kDown), key_press(Key::kEnter)},
+       2},
+      {"what is left of a sequence",
+       {typed(U'['), typed(U'4'), typed(U'~'), key_press(Key::kDown), key_press(Key::kEnter)},
+       2},
+      {"no key at all", {key_press(Key::kNone), key_press(Key::kEnter)}, 1},
       {"the mouse moves the highlight",
        {mouse_at(EventType::kMouseMove, 45, 11), key_press(Key::kEnter)},
        5},
@@ -94,6 +102,22 @@ TEST_F(PickList, FrameAndEntries) {
   EXPECT_NE(the_screen.at(44, 8).attr, LTTT.hi_attr);
   EXPECT_NE(the_screen.at(53, 8).attr, LTTT.hi_attr);
   EXPECT_NE(the_screen.at(45, 7).attr, LTTT.hi_attr);
+  // A terminal that cannot hide the cursor shows it on the highlighted entry.
+  EXPECT_EQ(terminal.presented.at(1).park_col, 46);
+  EXPECT_EQ(terminal.presented.at(1).park_row, 8);
+}
+
+TEST_F(PickList, CtrlLRepaintsTheListAsItStands) {
+  ScriptedTerminal terminal({key_press(Key::kDown),
+                             {EventType::kRepaint},
+                             {EventType::kRepaint},
+                             key_press(Key::kEnter)});
+  SHOW_LIST(kRates);
+  EXPECT_EQ(L_PICK, 2);
+  ASSERT_EQ(terminal.presented.size(), 2U);
+  ASSERT_EQ(terminal.repainted.size(), 2U);
+  EXPECT_TRUE(terminal.repainted[0] == terminal.presented[1]);
+  EXPECT_TRUE(terminal.repainted[1] == terminal.presented[1]);
 }
 
 TEST_F(PickList, AnAbortEndsTheListAtOnce) {
