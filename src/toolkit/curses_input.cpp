@@ -157,6 +157,8 @@ std::optional<Event> mouse_event() {
   } kReports[] = {
       {BUTTON1_PRESSED | BUTTON1_CLICKED, EventType::kMouseLeft},
       {BUTTON3_PRESSED | BUTTON3_CLICKED, EventType::kMouseRight},
+      {BUTTON4_PRESSED, EventType::kWheelUp},
+      {BUTTON5_PRESSED, EventType::kWheelDown},
       {REPORT_MOUSE_POSITION, EventType::kMouseMove},
   };
   for (const auto& report : kReports) {
@@ -176,8 +178,8 @@ const char* string_capability(const char* name) {
 
 void start_input() {
   teach_keys();
-  mmask_t wanted =
-      BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION;
+  mmask_t wanted = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED |
+                   BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
   if (mousemask(wanted, nullptr) == 0) return;
   mouseinterval(0);  // a press acts at once, without waiting to see whether it is a click
   // ncurses asks xterm-like terminals for button reports only; motion needs mode 1003.

@@ -154,10 +154,10 @@ struct Picker {
       case ListAction::kDown:
         move_to(h + columns());
         break;
-      case ListAction::kLeft:
+      case ListAction::kPrevious:
         move_to(h - 1);
         break;
-      case ListAction::kRight:
+      case ListAction::kNext:
         move_to(h + 1);
         break;
       case ListAction::kPageUp:
@@ -176,8 +176,12 @@ struct Picker {
         if (int at = entry_at(e); at >= 0) move_to(at);
         break;
       case ListAction::kChoose:
-        // A button chooses the file under it, or the highlighted one.
-        if (int at = entry_at(e); e.type != EventType::kKey && at >= 0) move_to(at);
+        // A click chooses only the file it falls on; anywhere else it does nothing.
+        if (e.type != EventType::kKey) {
+          int at = entry_at(e);
+          if (at < 0) break;
+          move_to(at);
+        }
         return kDirChosen;
       case ListAction::kLeave:
         return kDirEscaped;

@@ -27,8 +27,10 @@ enum class Key {
 enum class EventType {
   kKey,
   kMouseMove,
-  kMouseLeft,
+  kMouseLeft,  // the left button pressed
   kMouseRight,
+  kWheelUp,
+  kWheelDown,
   kResize,   // the screen must be presented again
   kRepaint,  // Ctrl-L: the tty's picture may be spoiled; show_and_wait repaints it whole
   kAbort,    // the set-up must end at once; cause says why

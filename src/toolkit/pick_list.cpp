@@ -87,6 +87,12 @@ bool apply(const Geometry& g, const Event& e, int entry_count, int first, int& h
     case ListAction::kDown:
       highlighted = highlighted == entry_count - 1 ? 0 : highlighted + 1;
       return false;
+    case ListAction::kPrevious:
+      highlighted = std::max(0, highlighted - 1);
+      return false;
+    case ListAction::kNext:
+      highlighted = std::min(entry_count - 1, highlighted + 1);
+      return false;
     case ListAction::kFirst:
       highlighted = 0;
       return false;
@@ -96,10 +102,14 @@ bool apply(const Geometry& g, const Event& e, int entry_count, int first, int& h
     case ListAction::kPoint:
       if (int at = entry_at(g, e, first, entry_count); at >= 0) highlighted = at;
       return false;
-    case ListAction::kChoose:
+    case ListAction::kChoose: {
       if (e.type == EventType::kKey) return LTTT.end_on_enter;
-      if (int at = entry_at(g, e, first, entry_count); at >= 0) highlighted = at;
-      return LTTT.end_on_left_button;
+      // A click chooses only the entry it falls on; anywhere else it does nothing.
+      int at = entry_at(g, e, first, entry_count);
+      if (at < 0 || !LTTT.end_on_left_button) return false;
+      highlighted = at;
+      return true;
+    }
     case ListAction::kLeave:
       return LTTT.ALLOWESC;
     case ListAction::kToggle:

@@ -120,28 +120,38 @@ TEST_F(SetupScreen, CtrlCAndSignalsGiveTheTerminalBack) {
   }
 }
 
-// What an xterm sends for the mouse at a cell: button 0 left, 2 right, 3 a release, 35 motion.
+// What an xterm sends for the mouse at a cell: button 0 left, 2 right, 3 a release, 35 motion,
+// 64 and 65 the wheel up and down.
 std::string mouse_report(int button, int column, int row) {
   std::string report = "\x1b[M";
   for (int value : {button, column, row}) report += static_cast<char>(32 + value);
   return report;
 }
 
+std::string click(int button, int column, int row) {
+  return "-l " + shell_word(mouse_report(button, column, row) + mouse_report(3, column, row));
+}
+
 TEST_F(SetupScreen, TheMouseMovesAndPicks) {
   TmuxSession tmux(dir.path(), setup_command(dir.path()));
   tmux.wait_for("CBBS0589.NAM");
-  tmux.send_keys("-l " + shell_word(mouse_report(0, 20, 6) + mouse_report(3, 20, 6)));
+  tmux.send_keys(click(0, 20, 10));  // on an empty row of the file list: nothing
+  tmux.send_keys(click(0, 20, 6));   // on the file
   tmux.wait_for("Tell me the highest bps rate");
+  // Clicks beside the list change nothing; the wheel moves one entry and does not wrap.
+  tmux.send_keys(click(0, 20, 8));
+  tmux.send_keys(click(0, 42, 9));                               // on the frame
   tmux.send_keys("-l " + shell_word(mouse_report(35, 45, 10)));  // over 9600
+  tmux.send_keys("-l " + shell_word(mouse_report(65, 45, 10) + mouse_report(64, 45, 10) +
+                                    mouse_report(64, 45, 10)));  // down, up, up: 2400
   // Its row turns black on cyan.
-  std::string screen = tmux.wait_for("\x1b[30m\x1b[46m 9600", TmuxSession::kColours);
-  EXPECT_NE(screen.find("\x1b[30m\x1b[46m 9600"), std::string::npos) << screen;
-  tmux.send_keys("-l " +
-                 shell_word(mouse_report(2, 1, 1) + mouse_report(3, 1, 1)));  // right: as Esc
+  std::string screen = tmux.wait_for("\x1b[30m\x1b[46m 2400", TmuxSession::kColours);
+  EXPECT_NE(screen.find("\x1b[30m\x1b[46m 2400"), std::string::npos) << screen;
+  tmux.send_keys(click(2, 1, 1));  // the right button takes the highlighted entry, as Esc
   tmux.wait_for("Pick where you are calling from");
   tmux.send_keys("-l " + shell_word(mouse_report(35, 50, 9) + mouse_report(0, 50, 9)));
   screen = tmux.wait_for("EXIT:");
-  EXPECT_NE(screen.find("Your modem can handle  : 9600bps\nYou are calling from   : Outer Suburbs"),
+  EXPECT_NE(screen.find("Your modem can handle  : 2400bps\nYou are calling from   : Outer Suburbs"),
             std::string::npos)
       << screen;
   EXPECT_NE(screen.find("EXIT:0 SANE:yes"), std::string::npos) << screen;
