@@ -64,6 +64,9 @@ inline constexpr std::string_view kTryAgainSoon = "Please try again soon.";
 inline constexpr std::string_view kSetupNeedsTerminal =
     "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.";
 
+// Followed by what the exception says; the one line of a run that an exception ended.
+inline constexpr std::string_view kInternalError = "ZEBLO stopped on an internal error: ";
+
 // The set-up screen closed without a file the user could pick.
 inline constexpr std::string_view kNoListingHere =
     "No file here matches CBBS*.*; nothing was converted.";

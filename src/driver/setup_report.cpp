@@ -6,6 +6,7 @@
 #include "driver/console.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
+#include "setup/setup_session.h"
 #include "toolkit/shown_text.h"
 
 namespace zeblo {
@@ -56,6 +57,19 @@ std::optional<int> report_setup(const SetupOutcome& outcome) {
   for (const std::string& answer : outcome.answers) say_out(terminal_text(answer));
   std::fflush(stdout);
   return std::nullopt;
+}
+
+int report_escaped_exception(const char* what) {
+  end_setup_screen();
+  std::fflush(stdout);
+  std::fwrite(kInternalError.data(), 1, kInternalError.size(), stderr);
+  // Printable ASCII only: the text is the library's, not ours, and there is no memory to spare
+  // for decoding it.
+  for (const char* c = what == nullptr ? "unknown" : what; *c != '\0'; ++c) {
+    std::fputc(*c >= 0x20 && *c < 0x7F ? *c : '?', stderr);
+  }
+  std::fputc('\n', stderr);
+  return kExitSoftware;
 }
 
 }  // namespace zeblo

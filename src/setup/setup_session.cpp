@@ -2,23 +2,49 @@
 
 #include "setup/display.h"
 #include "toolkit/curses_terminal.h"
+#include "toolkit/terminal_signals.h"
 #include "toolkit/text_screen.h"
 
 namespace zeblo {
 
+namespace {
+
+// Makes the pickers talk to the terminal for as long as it lives, however the set-up ends.
+class ActiveTerminal {
+ public:
+  explicit ActiveTerminal(Terminal& terminal) { active_terminal = &terminal; }
+  ~ActiveTerminal() { active_terminal = nullptr; }
+  ActiveTerminal(const ActiveTerminal&) = delete;
+  ActiveTerminal& operator=(const ActiveTerminal&) = delete;
+};
+
+}  // namespace
+
 SetupOutcome run_setup_screen() {
   CursesTerminal terminal;
+  SetupOutcome outcome;
   if (terminal.start() != TerminalStart::kStarted) {
-    SetupOutcome refused;
-    refused.end = SetupEnd::kNoTerminal;
-    return refused;
+    outcome.end = SetupEnd::kNoTerminal;
+    return outcome;
   }
-  active_terminal = &terminal;
-  SetupOutcome outcome = DISPLAY();
+  {
+    ActiveTerminal active(terminal);
+    outcome = DISPLAY();
+  }
   terminal.present(the_screen);
+  // A signal that came after the last question still stops the run: the handlers that would
+  // have ended the process are about to be put back, and would never see it.
+  if (int signal = noted_signal(); signal != 0 && outcome.end != SetupEnd::kAborted) {
+    outcome.end = SetupEnd::kAborted;
+    outcome.cause = AbortCause::kSignal;
+    outcome.signal = signal;
+  }
   terminal.stop();
-  active_terminal = nullptr;
   return outcome;
+}
+
+void end_setup_screen() {
+  give_terminal_back();
 }
 
 }  // namespace zeblo

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include <optional>
 
 #include "toolkit/curses_input.h"
+#include "toolkit/terminal_signals.h"
 
 #undef lines
 #undef columns
@@ -26,21 +26,6 @@
 namespace zeblo {
 
 namespace {
-
-volatile std::sig_atomic_t pending_signal = 0;
-
-void note_signal(int signal) {
-  pending_signal = signal;
-}
-
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP};
-std::array<struct sigaction, 3> previous_actions{};
-
-void restore_signals() {
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-    sigaction(kHandledSignals[i], &previous_actions[i], nullptr);
-  }
-}
 
 // The tty's state while the set-up runs.
 struct CursesState {
@@ -52,6 +37,7 @@ struct CursesState {
   short next_pair = 1;
 };
 CursesState curses;
+CursesTerminal* holder = nullptr;  // the terminal that has been started and not stopped
 
 // The text palette's order (black, blue, green, cyan, red, magenta, brown, gray) in the
 // terminal's colour numbers.
@@ -160,20 +146,15 @@ TerminalStart CursesTerminal::start() {
   if (!places_cursor) return TerminalStart::kUnknownTerminal;
   // Ours before ncurses starts, so that it leaves them alone and a signal ends the set-up
   // through the normal path, which gives the terminal back.
-  pending_signal = 0;
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-    struct sigaction action {};
-    action.sa_handler = note_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(kHandledSignals[i], &action, &previous_actions[i]);
-  }
+  take_over_signals();
   curses = {};
   curses.screen = newterm(nullptr, stdout, stdin);
   if (curses.screen == nullptr) {
-    restore_signals();
+    give_back_signals();
     return TerminalStart::kUnknownTerminal;
   }
   started_ = true;
+  holder = this;
   curses.utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
   cbreak();
   noecho();
@@ -193,12 +174,13 @@ TerminalStart CursesTerminal::start() {
 void CursesTerminal::stop() {
   if (!started_) return;
   started_ = false;
+  holder = nullptr;
   stop_input();
   curs_set(1);
   endwin();
   delscreen(curses.screen);
   curses.screen = nullptr;
-  restore_signals();
+  give_back_signals();
 }
 
 void CursesTerminal::present(const TextScreen& screen) {
@@ -236,7 +218,7 @@ void CursesTerminal::repaint(const TextScreen& screen) {
 
 Event CursesTerminal::next_event() {
   for (;;) {
-    if (pending_signal != 0) return aborted(AbortCause::kSignal, pending_signal);
+    if (int signal = noted_signal(); signal != 0) return aborted(AbortCause::kSignal, signal);
     wint_t ch = 0;
     int code = wget_wch(stdscr, &ch);
     if (code == ERR) {
@@ -260,6 +242,10 @@ Event CursesTerminal::next_event() {
     }
     return *e;
   }
+}
+
+void give_terminal_back() {
+  if (holder != nullptr) holder->stop();
 }
 
 }  // namespace zeblo

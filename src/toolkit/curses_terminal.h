@@ -20,7 +20,7 @@ class CursesTerminal final : public Terminal {
   ~CursesTerminal() override { stop(); }
 
   // Takes over the terminal: standard input and output must both be one, of a known type.
-  // Ctrl-C, SIGTERM and SIGHUP from now on end the set-up through an abort event.
+  // From now on a signal that would end the process ends the set-up through an abort event.
   TerminalStart start();
 
   // Gives the terminal back; safe to call more than once.
@@ -33,5 +33,9 @@ class CursesTerminal final : public Terminal {
  private:
   bool started_ = false;
 };
+
+// Gives the terminal back if a CursesTerminal holds it; safe at any time, and a no-op when
+// none does.
+void give_terminal_back();
 
 }  // namespace zeblo

@@ -85,5 +85,23 @@ TEST(SetupReport, AnswersAreInTheLocalesCharacterSet) {
   }
 }
 
+TEST(SetupReport, AnEscapedExceptionIsOneLineAndExit70) {
+  struct Case {
+    const char* what;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"std::bad_alloc", "ZEBLO stopped on an internal error: std::bad_alloc\n"},
+      {"bad \x1b[2J\xc3\x9b", "ZEBLO stopped on an internal error: bad ?[2J??\n"},
+      {nullptr, "ZEBLO stopped on an internal error: unknown\n"},
+  };
+  for (const Case& c : cases) {
+    test::RunResult r = test::capture_in_child([&] { return report_escaped_exception(c.what); });
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.exit_code, 70);
+  }
+}
+
 }  // namespace
 }  // namespace zeblo

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -92,19 +93,25 @@ TEST_F(SetupScreen, PicksBecomeTheDirectorysEntries) {
   }
 }
 
-TEST_F(SetupScreen, CtrlCAndSignalsGiveTheTerminalBack) {
+TEST_F(SetupScreen, KeysAndSignalsThatEndTheRunGiveTheTerminalBack) {
   struct Case {
-    int signal;  // 0: Ctrl-C typed at the terminal
+    const char* keys;  // typed at the terminal; or nothing, and the signal is sent
+    int signal;
     int exit_code;
   };
-  for (const Case& c : {Case{0, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
-    SCOPED_TRACE(c.signal);
+  const Case cases[] = {
+      {"C-c", 0, 130},         {"'C-\\'", 0, 131},      {nullptr, SIGTERM, 143},
+      {nullptr, SIGHUP, 129},  {nullptr, SIGQUIT, 131}, {nullptr, SIGUSR1, 138},
+      {nullptr, SIGALRM, 142}, {nullptr, SIGPIPE, 141},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys != nullptr ? c.keys : strsignal(c.signal));
     TmuxSession tmux(dir.path(), setup_command(dir.path()));
     tmux.wait_for("CBBS0589.NAM");
     tmux.send_keys("Enter");
     tmux.wait_for("Tell me the highest bps rate");
-    if (c.signal == 0) {
-      tmux.send_keys("C-c");
+    if (c.keys != nullptr) {
+      tmux.send_keys(c.keys);
     } else {
       int pid = tmux.program_pid();
       ASSERT_GT(pid, 0);
@@ -218,6 +225,31 @@ TEST_F(SetupScreen, WideAndZeroWidthNamesKeepTheFrame) {
   }
   tmux.send_keys("Escape");
   tmux.wait_for("EXIT:");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST_F(SetupScreen, AnEscapedExceptionGivesTheTerminalBack) {
+  // The preloaded malloc cannot stand in front of the sanitizer's own.
+  if (kSanitized) GTEST_SKIP() << "the sanitizers replace malloc themselves";
+  const std::string trigger = dir / "out-of-memory";
+  TmuxSession tmux(dir.path(),
+                   setup_command(dir.path(), "ZEBLO_TEST_FAIL_MALLOC=" + shell_word(trigger) +
+                                                 " LD_PRELOAD=" FAILING_MALLOC_LIBRARY));
+  tmux.wait_for("\n      ╚═");     // the picker, drawn whole
+  test::write_bytes(trigger, "");  // from now on memory runs out
+  tmux.send_keys("Enter");
+  std::string screen = tmux.wait_for("EXIT:");
+  EXPECT_NE(screen.find("ZEBLO stopped on an internal error: std::bad_alloc\nEXIT:70 SANE:yes"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(tmux.pane_value("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_all_flag}"),
+            "0 1 0 0");
+  EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
 }
 
 TEST_F(SetupScreen, NoListingHere) {

@@ -34,7 +34,8 @@ TEST(CursesTerminal, SignalHandlersComeBackWhenTheScreenCloses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PtyChild child = start_on_pty([&](int /*ready*/) {
-      const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+      const int signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                             SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
       for (int s : signals) std::signal(s, c.handler);
       CursesTerminal terminal;
       if (terminal.start() != TerminalStart::kStarted) return 10;
