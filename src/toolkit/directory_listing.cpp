@@ -47,4 +47,12 @@ bool CurrentDirectory::read_entries(std::vector<DirectoryEntry>& entries) {
   return true;
 }
 
+int CurrentDirectory::open_error(const std::string& name) {
+  // Non-blocking, so that a file that turned into a FIFO meanwhile cannot hang the picker.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
 }  // namespace zeblo

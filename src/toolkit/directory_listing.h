@@ -24,6 +24,8 @@ class DirectorySource {
   virtual std::optional<std::string> current_path() = 0;
   // Its entries in the order the system yields them; false when it cannot be read.
   virtual bool read_entries(std::vector<DirectoryEntry>& entries) = 0;
+  // 0 when the entry can be opened for reading, else the error number that opening gave.
+  virtual int open_error(const std::string& name) = 0;
 };
 
 // The process's current directory.
@@ -31,6 +33,7 @@ class CurrentDirectory final : public DirectorySource {
  public:
   std::optional<std::string> current_path() override;
   bool read_entries(std::vector<DirectoryEntry>& entries) override;
+  int open_error(const std::string& name) override;
 };
 
 // The source DISPLAY_DIRECTORY reads; the current directory unless a test hands in another.

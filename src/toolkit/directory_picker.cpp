@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <vector>
@@ -24,6 +25,9 @@ constexpr int kFrameWidth = 55;
 constexpr int kDefaultRows = 8;
 constexpr int kDefaultTop = 5;
 constexpr int kNameWidth = 20;
+constexpr std::string_view kHint =
+    "↑↓ PgUp PgDn Home End move  Enter choose  Space details  Esc leave";
+constexpr int kHintRow = 25;
 
 struct Geometry {
   int left, top, right, bottom, rows;
@@ -90,11 +94,15 @@ int columns() {
 }
 
 struct Picker {
-  Geometry g = layout();
+  Picker(const Geometry& geometry, std::string frame_title, const std::vector<DirectoryEntry>& list)
+      : g(geometry), title(std::move(frame_title)), files(list) {}
+
+  Geometry g;
   std::string title;
   const std::vector<DirectoryEntry>& files;
   int highlighted = 0;
-  int first = 0;  // first entry shown
+  int first = 0;        // first entry shown
+  std::string message;  // shown instead of the hint until the next key
 
   int column_width() const { return g.inner() / columns(); }
   int page() const { return g.rows * columns(); }
@@ -131,6 +139,13 @@ struct Picker {
         the_screen.park_row = row;
       }
     }
+    draw_hint();
+  }
+
+  void draw_hint() const {
+    CLEARLINE(kHintRow, DTTT.body_attr & 15, DTTT.body_attr >> 4);
+    std::uint8_t attr = message.empty() ? DTTT.body_attr : DTTT.message_attr;
+    WRITEAT(1, kHintRow, attr & 15, attr >> 4, message.empty() ? kHint : message);
   }
 
   // The entry under the mouse, or -1.
@@ -246,7 +261,11 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
   std::string title = *directory + separator + std::string(mask);
   Geometry g = layout();
   auto finish = [&](std::int16_t outcome, const Event& e, std::string chosen) {
-    if (DTTT.RESTORESCREEN) the_screen = saved;
+    if (DTTT.RESTORESCREEN) {
+      the_screen = saved;
+    } else {
+      the_screen.cells[kHintRow - 1] = saved.cells[kHintRow - 1];
+    }
     status = outcome;
     directory_event = e;
     return chosen;
@@ -262,10 +281,16 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
     picker.draw();
     Event e = show_and_wait();
     if (e.type == EventType::kAbort) return finish(kDirAborted, e, {});
+    if (e.type != EventType::kMouseMove && e.type != EventType::kResize) picker.message.clear();
     std::optional<std::int16_t> closed = picker.apply(e);
     if (!closed) continue;
     if (*closed != kDirChosen) return finish(*closed, e, {});
     const DirectoryEntry& file = files[static_cast<std::size_t>(picker.highlighted)];
+    // Refused here, while another file can still be picked, rather than after the questions.
+    if (int error = active_directory->open_error(file.name); error != 0) {
+      picker.message = "Cannot read " + file.name + ": " + std::strerror(error);
+      continue;
+    }
     return finish(kDirChosen, e, *directory + separator + file.name);
   }
 }

@@ -20,6 +20,9 @@ namespace {
 constexpr int kMaxRows = 10;
 constexpr int kDefaultTop = 7;
 constexpr char32_t kMark = U'√';
+// Row 25 while a list is open. Esc is left out: in a pick list it takes the entry as Enter does.
+constexpr std::string_view kHint = "↑↓ move  Enter choose";
+constexpr int kHintRow = 25;
 
 struct Geometry {
   int left, top, right, bottom;
@@ -69,6 +72,11 @@ void draw(const Geometry& g, const std::vector<std::string_view>& entries, int f
       the_screen.park_row = row;
     }
   }
+}
+
+void draw_hint() {
+  CLEARLINE(kHintRow, LTTT.body_attr & 15, LTTT.body_attr >> 4);
+  WRITEAT(1, kHintRow, LTTT.body_attr & 15, LTTT.body_attr >> 4, kHint);
 }
 
 // The entry under the mouse, or -1.
@@ -139,6 +147,9 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
 
   const int entry_count = static_cast<int>(entries.size());
   const Geometry g = layout(entries);
+  // The hint is the list's own: what was on its row comes back when the list closes.
+  const auto under_hint = the_screen.cells[kHintRow - 1];
+  draw_hint();
   int highlighted = 0;
   int first = 0;
   for (;;) {
@@ -150,6 +161,7 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
       L_CHAR = e;
       L_PICK = static_cast<std::uint8_t>(highlighted + 1);
       draw(g, entries, first, highlighted);
+      the_screen.cells[kHintRow - 1] = under_hint;
       return;
     }
   }

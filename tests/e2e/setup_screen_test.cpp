@@ -19,6 +19,9 @@ using test::setup_command;
 using test::shell_word;
 using test::TmuxSession;
 
+constexpr const char* kFileHint =
+    "↑↓ PgUp PgDn Home End move  Enter choose  Space details  Esc leave";
+
 class SetupScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,13 +73,16 @@ TEST_F(SetupScreen, PicksBecomeTheDirectorysEntries) {
     test::TempDir work;
     std::filesystem::copy_file(dir / "CBBS0589.NAM", work / "CBBS0589.NAM");
     TmuxSession tmux(work.path(), setup_command(work.path()));
-    tmux.wait_for("CBBS0589.NAM");
+    // Row 25 is drawn last: while a list is open it shows the list's keys.
+    std::string screen = tmux.wait_for(kFileHint);
+    EXPECT_NE(screen.find("CBBS0589.NAM"), std::string::npos) << screen;
     tmux.send_keys("Enter");
-    tmux.wait_for("Tell me the highest bps rate");
+    screen = tmux.wait_for("↑↓ move  Enter choose");
+    EXPECT_NE(screen.find("Tell me the highest bps rate"), std::string::npos) << screen;
     tmux.send_keys(c.rate_keys);
     tmux.wait_for("Pick where you are calling from");
     tmux.send_keys(c.location_keys);
-    std::string screen = tmux.wait_for("EXIT:");
+    screen = tmux.wait_for("EXIT:");
     EXPECT_NE(screen.find("I will convert         : " + work.path() +
                           "/CBBS0589.NAM\n"
                           "Your modem can handle  : " +
@@ -166,8 +172,13 @@ TEST_F(SetupScreen, TheMouseMovesAndPicks) {
 
 TEST_F(SetupScreen, CtrlLRepaintsWhatAnotherProgramSpoiled) {
   TmuxSession tmux(dir.path(), setup_command(dir.path()));
-  // The picker's bottom line is drawn last.
-  const std::string before = tmux.wait_for("\n      ╚═");
+  // The hint on row 25 is drawn last.
+  const std::string before = tmux.wait_until(
+      [](const std::string& screen) {
+        return screen.find("CBBS0589.NAM") != std::string::npos &&
+               screen.find(kFileHint) != std::string::npos;
+      },
+      "the file list");
   {
     // Written to the terminal behind the program's back, as by a message from elsewhere.
     int tty = ::open(tmux.pane_value("#{pane_tty}").c_str(), O_WRONLY | O_NOCTTY);
@@ -197,6 +208,19 @@ TEST_F(SetupScreen, ATerminalThatCannotShowTheScreenIsRefused) {
   }
 }
 
+TEST_F(SetupScreen, AListingThatCannotBeOpenedIsRefusedInThePicker) {
+  TmuxSession tmux(dir.path(), setup_command(dir.path()));
+  tmux.wait_for("CBBS0589.NAM");
+  std::filesystem::remove(dir / "CBBS0589.NAM");  // gone after it was listed; fails for root too
+  tmux.send_keys("Enter");
+  std::string screen = tmux.wait_for("Cannot read CBBS0589.NAM: No such file or directory");
+  EXPECT_EQ(screen.find("Tell me the highest bps rate"), std::string::npos) << screen;
+  tmux.send_keys("Down");  // the next key clears the message
+  tmux.wait_for(kFileHint);
+  tmux.send_keys("Escape");
+  EXPECT_NE(tmux.wait_for("EXIT:").find("EXIT:0 SANE:yes"), std::string::npos);
+}
+
 TEST_F(SetupScreen, WideAndZeroWidthNamesKeepTheFrame) {
   struct Name {
     const char* file;
@@ -211,7 +235,7 @@ TEST_F(SetupScreen, WideAndZeroWidthNamesKeepTheFrame) {
   test::TempDir here;
   for (const Name& name : names) test::write_bytes(here / name.file, "");
   TmuxSession tmux(here.path(), setup_command(here.path()));
-  tmux.wait_for("CBBS日本.NAM");
+  tmux.wait_for(kFileHint);
   tmux.send_keys("Space");  // the names alone: a blank, 51 cells for the name, a blank
   auto row_of = [](const Name& name) {
     return "      ║ " + std::string(name.shown) +
@@ -240,7 +264,7 @@ TEST_F(SetupScreen, AnEscapedExceptionGivesTheTerminalBack) {
   TmuxSession tmux(dir.path(),
                    setup_command(dir.path(), "ZEBLO_TEST_FAIL_MALLOC=" + shell_word(trigger) +
                                                  " LD_PRELOAD=" FAILING_MALLOC_LIBRARY));
-  tmux.wait_for("\n      ╚═");     // the picker, drawn whole
+  tmux.wait_for(kFileHint);
   test::write_bytes(trigger, "");  // from now on memory runs out
   tmux.send_keys("Enter");
   std::string screen = tmux.wait_for("EXIT:");

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,12 @@ class ScriptedTerminal final : public Terminal {
 };
 
 // A directory with fixed contents, put in place of the current one for the test's lifetime.
+// Opening an entry fails with the error number open_errors gives it, if any.
 class FixedDirectory final : public DirectorySource {
  public:
-  FixedDirectory(std::optional<std::string> path, std::vector<DirectoryEntry> entries)
-      : path_(std::move(path)), entries_(std::move(entries)) {
+  FixedDirectory(std::optional<std::string> path, std::vector<DirectoryEntry> entries,
+                 std::map<std::string, int> open_errors = {})
+      : path_(std::move(path)), entries_(std::move(entries)), open_errors_(std::move(open_errors)) {
     previous_ = active_directory;
     active_directory = this;
   }
@@ -59,10 +62,15 @@ class FixedDirectory final : public DirectorySource {
     entries = entries_;
     return true;
   }
+  int open_error(const std::string& name) override {
+    auto it = open_errors_.find(name);
+    return it == open_errors_.end() ? 0 : it->second;
+  }
 
  private:
   std::optional<std::string> path_;
   std::vector<DirectoryEntry> entries_;
+  std::map<std::string, int> open_errors_;
   DirectorySource* previous_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -32,6 +33,8 @@ class DirectoryPicker : public ::testing::Test {
   void TearDown() override { DTTT = {}; }
   test::ScopedLocale locale{"C.UTF-8"};
 };
+
+constexpr const char* kHint = "↑↓ PgUp PgDn Home End move  Enter choose  Space details  Esc leave";
 
 std::vector<DirectoryEntry> listing() {
   DirectoryEntry subdir = file_entry("CBBS0589.OLD");
@@ -67,6 +70,7 @@ TEST_F(DirectoryPicker, ListsMatchingFilesInDirectoryOrder) {
   EXPECT_EQ(shown.at(8, 6).attr, DTTT.hi_attr);  // the highlight starts on the first file
   EXPECT_EQ(shown.at(60, 6).attr, DTTT.hi_attr);
   EXPECT_EQ(shown.at(8, 7).attr, DTTT.body_attr);
+  EXPECT_EQ(screen_row(shown, 25), kHint);
   // A terminal that cannot hide the cursor shows it on the highlighted name.
   EXPECT_EQ(shown.park_col, 9);
   EXPECT_EQ(shown.park_row, 6);
@@ -239,6 +243,23 @@ TEST_F(DirectoryPicker, WideZeroWidthAndFormatCharactersKeepTheFrame) {
       EXPECT_EQ(shown.at(61, 6 + i).ch, U'║');
     }
   }
+}
+
+TEST_F(DirectoryPicker, AFileThatCannotBeOpenedIsRefusedWhileThePickerStaysOpen) {
+  FixedDirectory dir("/bbs", listing(), {{"CBBS0589.NAM", EACCES}});
+  ScriptedTerminal terminal({key_press(Key::kEnter), mouse_at(EventType::kMouseMove, 1, 1),
+                             key_press(Key::kDown), key_press(Key::kEnter)});
+  std::int16_t status = -1;
+  EXPECT_EQ(DISPLAY_DIRECTORY("CBBS*.*", status), "/bbs/cbbs0489.typ");
+  EXPECT_EQ(status, kDirChosen);
+  ASSERT_EQ(terminal.presented.size(), 4U);
+  EXPECT_EQ(screen_row(terminal.presented[0], 25), kHint);
+  // The reason stays on row 25 until the next key; the mouse's moving is none.
+  for (int i : {1, 2}) {
+    EXPECT_EQ(screen_row(terminal.presented[i], 25), "Cannot read CBBS0589.NAM: Permission denied");
+    EXPECT_EQ(terminal.presented[i].at(1, 25).attr, DTTT.message_attr);
+  }
+  EXPECT_EQ(screen_row(terminal.presented[3], 25), kHint);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted_terminal.h"
+#include "toolkit/screen_ops.h"
 
 namespace zeblo {
 namespace {
@@ -120,6 +121,17 @@ TEST_F(PickList, FrameAndEntries) {
   // A terminal that cannot hide the cursor shows it on the highlighted entry.
   EXPECT_EQ(terminal.presented.at(1).park_col, 46);
   EXPECT_EQ(terminal.presented.at(1).park_row, 8);
+}
+
+TEST_F(PickList, RowTwentyFiveShowsTheKeysWhileTheListIsOpen) {
+  WRITEAT(1, 25, kRed, kBlack, "under the hint");
+  const auto before = the_screen.cells[24];
+  ScriptedTerminal terminal({key_press(Key::kDown), key_press(Key::kEnter)});
+  SHOW_LIST(kRates);
+  for (const TextScreen& shown : terminal.presented) {
+    EXPECT_EQ(screen_row(shown, 25), "↑↓ move  Enter choose");
+  }
+  EXPECT_EQ(the_screen.cells[24], before);
 }
 
 TEST_F(PickList, CtrlLRepaintsTheListAsItStands) {
