@@ -64,6 +64,13 @@ inline constexpr std::string_view kTryAgainSoon = "Please try again soon.";
 inline constexpr std::string_view kSetupNeedsTerminal =
     "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.";
 
+// "The terminal type 'foo' cannot show the set-up screen; use zeblo filename [MaxBaud]
+// instead." The type is given as it may be printed.
+inline std::string unusable_terminal(std::string_view type) {
+  return "The terminal type '" + std::string(type) +
+         "' cannot show the set-up screen; use zeblo filename [MaxBaud] instead.";
+}
+
 // Followed by what the exception says; the one line of a run that an exception ended.
 inline constexpr std::string_view kInternalError = "ZEBLO stopped on an internal error: ";
 

@@ -48,12 +48,17 @@ std::optional<int> report_setup(const SetupOutcome& outcome) {
     case SetupEnd::kNoTerminal:
       say(kSetupNeedsTerminal);
       return kExitUsage;
+    case SetupEnd::kUnusableTerminal:
+      say(unusable_terminal(terminal_text(outcome.terminal_type)));
+      return kExitUsage;
     case SetupEnd::kAborted:
       return abort_exit_code(outcome);
   }
-  // The screen is gone once the terminal is given back; the answers stay readable here. A file
-  // name is outside text: it is printed as the screen showed it, in the terminal's own
-  // character set.
+  // A terminal without an alternate screen still shows the answers; printed again, they would
+  // scroll the screen and stand there twice.
+  if (outcome.final_screen == FinalScreen::kStays) return std::nullopt;
+  // Once the alternate screen is closed the answers stay readable here. A file name is outside
+  // text: it is printed as the screen showed it, in the terminal's own character set.
   for (const std::string& answer : outcome.answers) say_out(terminal_text(answer));
   std::fflush(stdout);
   return std::nullopt;

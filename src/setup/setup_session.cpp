@@ -1,5 +1,7 @@
 #include "setup/setup_session.h"
 
+#include <cstdlib>
+
 #include "setup/display.h"
 #include "toolkit/curses_terminal.h"
 #include "toolkit/terminal_signals.h"
@@ -23,9 +25,16 @@ class ActiveTerminal {
 SetupOutcome run_setup_screen() {
   CursesTerminal terminal;
   SetupOutcome outcome;
-  if (terminal.start() != TerminalStart::kStarted) {
-    outcome.end = SetupEnd::kNoTerminal;
-    return outcome;
+  switch (terminal.start()) {
+    case TerminalStart::kStarted:
+      break;
+    case TerminalStart::kNotATerminal:
+      outcome.end = SetupEnd::kNoTerminal;
+      return outcome;
+    case TerminalStart::kUnusableTerminal:
+      outcome.end = SetupEnd::kUnusableTerminal;
+      outcome.terminal_type = std::getenv("TERM");
+      return outcome;
   }
   {
     ActiveTerminal active(terminal);
@@ -39,6 +48,7 @@ SetupOutcome run_setup_screen() {
     outcome.cause = AbortCause::kSignal;
     outcome.signal = signal;
   }
+  outcome.final_screen = terminal.has_alternate_screen() ? FinalScreen::kGone : FinalScreen::kStays;
   terminal.stop();
   return outcome;
 }

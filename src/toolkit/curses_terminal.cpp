@@ -33,6 +33,7 @@ struct CursesState {
   bool colour = false;
   bool bright_colours = false;     // 16 colours of its own, not 8 plus bold
   bool utf8 = false;               // the locale is UTF-8: cells are written as wide characters
+  bool alternate_screen = false;   // the terminal brings back its page when the screen closes
   std::array<short, 256> pairs{};  // colour pair of each attribute byte, 0 for none yet
   short next_pair = 1;
 };
@@ -121,9 +122,27 @@ bool too_small() {
   return COLS < kScreenColumns || LINES < kScreenRows - 1;
 }
 
+// Each sentence from a row of its own, wrapped at words, so that a narrow terminal shows it all.
 void show_too_small() {
   erase();
-  mvaddnstr(0, 0, kTooSmallText, COLS);
+  int row = 0;
+  for (std::string_view sentence : kTooSmallLines) {
+    int col = 0;
+    while (!sentence.empty()) {
+      std::size_t end = sentence.find(' ');
+      std::string_view word = sentence.substr(0, end);
+      sentence = end == std::string_view::npos ? "" : sentence.substr(end + 1);
+      auto length = static_cast<int>(word.size());
+      if (col > 0 && col + 1 + length > COLS) {
+        ++row;
+        col = 0;
+      }
+      if (col > 0) ++col;
+      mvaddnstr(row, col, word.data(), std::min(length, COLS - col));
+      col += length;
+    }
+    ++row;
+  }
   refresh();
 }
 
@@ -136,14 +155,14 @@ TerminalStart CursesTerminal::start() {
     return TerminalStart::kNotATerminal;
   }
   const char* type = std::getenv("TERM");
-  if (type == nullptr || *type == '\0') return TerminalStart::kUnknownTerminal;
+  if (type == nullptr || *type == '\0') return TerminalStart::kNotATerminal;
   // Looked up on its own first: a failed newterm keeps memory it never gives back, and a
   // terminal that cannot place the cursor (dumb, say) cannot show the screen.
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return TerminalStart::kUnknownTerminal;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return TerminalStart::kUnusableTerminal;
   bool places_cursor = string_capability("cup") != nullptr;
   del_curterm(cur_term);
-  if (!places_cursor) return TerminalStart::kUnknownTerminal;
+  if (!places_cursor) return TerminalStart::kUnusableTerminal;
   // Ours before ncurses starts, so that it leaves them alone and a signal ends the set-up
   // through the normal path, which gives the terminal back.
   take_over_signals();
@@ -151,11 +170,12 @@ TerminalStart CursesTerminal::start() {
   curses.screen = newterm(nullptr, stdout, stdin);
   if (curses.screen == nullptr) {
     give_back_signals();
-    return TerminalStart::kUnknownTerminal;
+    return TerminalStart::kUnusableTerminal;
   }
   started_ = true;
   holder = this;
   curses.utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+  curses.alternate_screen = string_capability("smcup") != nullptr;
   cbreak();
   noecho();
   nonl();
@@ -178,9 +198,20 @@ void CursesTerminal::stop() {
   stop_input();
   curs_set(1);
   endwin();
+  // endwin leaves the cursor on the last row; the answers on the screen that stays must not
+  // scroll away under what is printed next.
+  const char* place = string_capability("cup");
+  if (!curses.alternate_screen && place != nullptr) {
+    putp(tiparm(place, 6, 0));
+    std::fflush(stdout);
+  }
   delscreen(curses.screen);
   curses.screen = nullptr;
   give_back_signals();
+}
+
+bool CursesTerminal::has_alternate_screen() const {
+  return started_ && curses.alternate_screen;
 }
 
 void CursesTerminal::present(const TextScreen& screen) {
@@ -188,7 +219,7 @@ void CursesTerminal::present(const TextScreen& screen) {
     show_too_small();
     return;
   }
-  // An 80 x 24 terminal has no row 25, which the set-up only ever clears.
+  // An 80 x 24 terminal has no row 25, which shows only the key hints.
   int rows = LINES < kScreenRows ? LINES : kScreenRows;
   for (int y = 0; y < rows; ++y) {
     int covered = 0;  // columns still taken by the wide character drawn last

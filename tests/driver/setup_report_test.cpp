@@ -32,6 +32,11 @@ TEST(SetupReport, EachEndingHasItsMessageAndExitCode) {
   // A file name is outside text: escapes and bytes that are no UTF-8 never reach the terminal.
   SetupOutcome hostile = chosen;
   hostile.answers[0] = "I will convert         : /bbs/CBBS\x1b[2J\x9b\xff\u200B.NAM";
+  // Without an alternate screen the answers are still on it and are not printed again.
+  SetupOutcome kept = chosen;
+  kept.final_screen = FinalScreen::kStays;
+  SetupOutcome unusable = ended(SetupEnd::kUnusableTerminal);
+  unusable.terminal_type = "x\x1b[7my";
   const Case cases[] = {
       {"chosen", chosen,
        "I will convert         : /bbs/CBBS0589.NAM\nYour modem can handle  : 2400bps\n"
@@ -42,6 +47,7 @@ TEST(SetupReport, EachEndingHasItsMessageAndExitCode) {
        ": "
        "2400bps\nYou are calling from   : Chicago\n",
        "", -1},
+      {"the screen stays", kept, "", "", -1},
       {"Esc", ended(SetupEnd::kEscaped), "", "", 0},
       {"no listing", ended(SetupEnd::kNoListing), "",
        "No file here matches CBBS*.*; nothing was converted.\n", 1},
@@ -51,6 +57,10 @@ TEST(SetupReport, EachEndingHasItsMessageAndExitCode) {
        "The current directory cannot be read; nothing was converted.\n", 1},
       {"no terminal", ended(SetupEnd::kNoTerminal), "",
        "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.\n", 2},
+      {"a terminal type that cannot show the screen", unusable, "",
+       "The terminal type 'x\uFFFD[7my' cannot show the set-up screen; use zeblo filename "
+       "[MaxBaud] instead.\n",
+       2},
       {"Ctrl-C", ended(SetupEnd::kAborted, AbortCause::kSignal, SIGINT), "", "", 130},
       {"SIGTERM", ended(SetupEnd::kAborted, AbortCause::kSignal, SIGTERM), "", "", 143},
       {"the terminal went away", ended(SetupEnd::kAborted, AbortCause::kHangUp), "", "", 129},

@@ -196,18 +196,6 @@ TEST_F(SetupScreen, CtrlLRepaintsWhatAnotherProgramSpoiled) {
   EXPECT_NE(tmux.wait_for("EXIT:").find("EXIT:0 SANE:yes"), std::string::npos);
 }
 
-TEST_F(SetupScreen, ATerminalThatCannotShowTheScreenIsRefused) {
-  for (const char* type : {"dumb", "no-such-terminal"}) {
-    SCOPED_TRACE(type);
-    TmuxSession tmux(dir.path(), setup_command(dir.path(), "TERM=" + std::string(type)));
-    std::string screen = tmux.wait_for("EXIT:");
-    EXPECT_NE(screen.find("The set-up screen needs a terminal; use zeblo filename [MaxBaud] "
-                          "instead.\nEXIT:2 SANE:yes"),
-              std::string::npos)
-        << screen;
-  }
-}
-
 TEST_F(SetupScreen, AListingThatCannotBeOpenedIsRefusedInThePicker) {
   TmuxSession tmux(dir.path(), setup_command(dir.path()));
   tmux.wait_for("CBBS0589.NAM");
@@ -300,14 +288,15 @@ TEST_F(SetupScreen, EscInTheFileListEndsQuietly) {
 
 TEST_F(SetupScreen, ASmallTerminalWaitsUntilItIsLargeEnough) {
   TmuxSession tmux(dir.path(), setup_command(dir.path()), 60, 20);
-  const std::string too_small = "ZEBLO needs a terminal of at least 80 columns and 24 rows.";
+  const std::string too_small =
+      "ZEBLO needs a terminal of at least 80 columns and 24 rows.\nPress Esc to quit.";
   std::string screen = tmux.wait_for(too_small);
   EXPECT_NE(screen.find(too_small), std::string::npos) << screen;
   tmux.resize(80, 24);
   screen = tmux.wait_for("CBBS0589.NAM");
   EXPECT_NE(screen.find("ZEBLO 2.0"), std::string::npos) << screen;
-  tmux.resize(70, 24);
-  tmux.wait_for(too_small);
+  tmux.resize(30, 24);  // narrower than the message: it wraps at words
+  tmux.wait_for("ZEBLO needs a terminal of at\nleast 80 columns and 24 rows.\nPress Esc to quit.");
   tmux.send_keys("Escape");
   screen = tmux.wait_for("EXIT:");
   EXPECT_NE(screen.find("EXIT:2 SANE:yes"), std::string::npos) << screen;

@@ -3,7 +3,9 @@
 // TERM does not quite describe would.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 #include "support/tmux_session.h"
@@ -24,6 +26,13 @@ void write_listing(const test::TempDir& dir) {
 
 std::string run_with(const char* type, const test::TempDir& dir) {
   return test::setup_command(dir.path(), std::string("TERM=") + type);
+}
+
+std::vector<std::string> lines_of(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 class EveryTerminalType : public ::testing::TestWithParam<const char*> {
@@ -91,6 +100,62 @@ INSTANTIATE_TEST_SUITE_P(Terminals, EveryTerminalType, ::testing::ValuesIn(kTerm
                            for (char& c : name) c = c == '-' ? '_' : c;
                            return name;
                          });
+
+TEST(TerminalType, WithoutAnAlternateScreenTheFinalScreenStays) {
+  for (const char* type : {"vt100", "linux"}) {
+    SCOPED_TRACE(type);
+    test::TempDir dir;
+    write_listing(dir);
+    TmuxSession tmux(dir.path(), run_with(type, dir));
+    tmux.wait_for("CBBS0589.NAM");
+    tmux.send_keys("Enter");
+    tmux.wait_for("Tell me the highest bps rate");
+    tmux.send_keys("Down Down Enter");
+    tmux.wait_for("Pick where you are calling from");
+    tmux.send_keys("Enter");
+    std::vector<std::string> lines = lines_of(tmux.wait_for("EXIT:"));
+    ASSERT_GE(lines.size(), 8U);
+    // The title window and the answers stand where the set-up drew them, once, and what the
+    // shell prints next starts on row 7.
+    EXPECT_NE(lines[1].find("ZEBLO 2.0"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[3], "I will convert         : " + dir.path() + "/CBBS0589.NAM");
+    EXPECT_EQ(lines[4], "Your modem can handle  : 2400bps");
+    EXPECT_EQ(lines[5], "You are calling from   : Chicago");
+    EXPECT_EQ(lines[6], "EXIT:0 SANE:yes");
+    for (std::size_t i = 7; i < lines.size(); ++i) EXPECT_EQ(lines[i], "") << "row " << i + 1;
+  }
+}
+
+TEST(TerminalType, OneThatCannotShowTheScreenIsRefused) {
+  struct Case {
+    std::string environment;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"TERM=dumb",
+       "The terminal type 'dumb' cannot show the set-up screen; use zeblo filename [MaxBaud] "
+       "instead."},
+      {"TERM=no-such-terminal",
+       "The terminal type 'no-such-terminal' cannot show the set-up screen; use zeblo filename "
+       "[MaxBaud] instead."},
+      // The type is outside text too: its escape is shown, not sent.
+      {"TERM=" + shell_word("x\x1b[7my"),
+       "The terminal type 'x\uFFFD[7my' cannot show the set-up screen; use zeblo filename "
+       "[MaxBaud] instead."},
+      {"env -u TERM", "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    test::TempDir dir;
+    write_listing(dir);
+    TmuxSession tmux(dir.path(), test::setup_command(dir.path(), c.environment));
+    std::string screen = tmux.wait_for("EXIT:");
+    // The message is longer than a row: the pane wraps it at column 80.
+    std::string joined;
+    for (const std::string& line : lines_of(screen)) joined += line;
+    EXPECT_NE(joined.find(c.message + "EXIT:2 SANE:yes"), std::string::npos) << screen;
+  }
+}
 
 }  // namespace
 }  // namespace zeblo
