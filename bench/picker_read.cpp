@@ -11,6 +11,7 @@ namespace {
 class LeaveAtOnce final : public zeblo::Terminal {
  public:
   void present(const zeblo::TextScreen& /*screen*/) override {}
+  void repaint(const zeblo::TextScreen& /*screen*/) override {}
   zeblo::Event next_event() override { return zeblo::key_press(zeblo::Key::kEsc); }
 };
 

@@ -30,6 +30,11 @@ check_test() {
   have_cmd tmux || need tmux
   # The man pages are linted with groff.
   have_cmd groff || need groff-base
+  # The terminal tests run the set-up screen under these terminal types.
+  local type
+  for type in xterm xterm-256color screen screen-256color tmux-256color linux vt100; do
+    have_file {/etc,/lib,/usr/share}/terminfo/"${type:0:1}/$type" || { need ncurses-base; need ncurses-term; }
+  done
 }
 check_bench() {
   check_build

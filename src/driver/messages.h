@@ -68,6 +68,16 @@ inline constexpr std::string_view kWaitingForAnotherRun =
 inline constexpr std::string_view kSetupNeedsTerminal =
     "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.";
 
+// "The terminal type 'foo' cannot show the set-up screen; use zeblo filename [MaxBaud]
+// instead." The type is given as it may be printed.
+inline std::string unusable_terminal(std::string_view type) {
+  return "The terminal type '" + std::string(type) +
+         "' cannot show the set-up screen; use zeblo filename [MaxBaud] instead.";
+}
+
+// Followed by what the exception says; the one line of a run that an exception ended.
+inline constexpr std::string_view kInternalError = "ZEBLO stopped on an internal error: ";
+
 // The set-up screen closed without a file the user could pick.
 inline constexpr std::string_view kNoListingHere =
     "No file here matches CBBS*.*; nothing was converted.";

@@ -1,16 +1,23 @@
-// The one file that talks to ncurses.
+// The screen side of the ncurses backend; curses_input.cpp reads the keyboard and the mouse.
 #include "toolkit/curses_terminal.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <poll.h>
-#include <term.h>  // tigetstr: capabilities by name; its macros are undone below
+#include <term.h>  // setupterm; its macros are undone below
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <optional>
+
+#include "toolkit/curses_input.h"
+#include "toolkit/terminal_signals.h"
 
 #undef lines
 #undef columns
@@ -20,33 +27,18 @@ namespace zeblo {
 
 namespace {
 
-volatile std::sig_atomic_t pending_signal = 0;
-
-void note_signal(int signal) {
-  pending_signal = signal;
-}
-
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP};
-std::array<struct sigaction, 3> previous_actions{};
-
-void restore_signals() {
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-    sigaction(kHandledSignals[i], &previous_actions[i], nullptr);
-  }
-}
-
 // The tty's state while the set-up runs.
 struct CursesState {
   ::SCREEN* screen = nullptr;
   bool colour = false;
-  bool bright_colours = false;  // 16 colours of its own, not 8 plus bold
-  bool wide = false;            // the locale can show Unicode
-  bool motion = false;          // mouse motion reporting was switched on
-  int ctrl_home = 0, ctrl_end = 0;
+  bool bright_colours = false;     // 16 colours of its own, not 8 plus bold
+  bool utf8 = false;               // the locale is UTF-8: cells are written as wide characters
+  bool alternate_screen = false;   // the terminal brings back its page when the screen closes
   std::array<short, 256> pairs{};  // colour pair of each attribute byte, 0 for none yet
   short next_pair = 1;
 };
 CursesState curses;
+CursesTerminal* holder = nullptr;  // the terminal that has been started and not stopped
 
 // The text palette's order (black, blue, green, cyan, red, magenta, brown, gray) in the
 // terminal's colour numbers.
@@ -72,9 +64,10 @@ attr_t cell_attributes(std::uint8_t attr, short& pair) {
   return extra;
 }
 
-// Without a Unicode locale, box characters fall back to the terminal's own line drawing,
-// which has no double lines.
-chtype line_char(char32_t ch) {
+// Outside a UTF-8 locale, line characters come from the terminal's own line drawing (which has
+// no double lines), and every other character is its one byte in the locale's character set.
+// The screen model holds no other characters there (shown_chars).
+chtype single_byte_char(char32_t ch) {
   switch (ch) {
     case U'┌':
     case U'╔':
@@ -94,153 +87,95 @@ chtype line_char(char32_t ch) {
     case U'│':
     case U'║':
       return ACS_VLINE;
+    case U'↑':
+      return ACS_UARROW;
+    case U'↓':
+      return ACS_DARROW;
     default:
-      return ch < 0x7F ? static_cast<chtype>(ch) : static_cast<chtype>('?');
+      break;
   }
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<chtype>(ch);
+  int byte = ch < 0x80 ? -1 : ::wctob(static_cast<wint_t>(ch));
+  return byte > 0x9F ? static_cast<chtype>(byte) : static_cast<chtype>('?');
 }
 
-void put_cell(int y, int x, const Cell& cell) {
+// Draws one cell; returns the columns it took on the terminal.
+int put_cell(int y, int x, const Cell& cell) {
   short pair = 0;
   attr_t attributes = cell_attributes(cell.attr, pair);
-  if (!curses.wide) {
-    mvaddch(y, x, line_char(cell.ch) | attributes | static_cast<attr_t>(COLOR_PAIR(pair)));
-    return;
+  char32_t ch = cell.ch == kRightHalf ? U' ' : cell.ch;  // a half on its own is a blank
+  if (!curses.utf8) {
+    mvaddch(y, x, single_byte_char(ch) | attributes | static_cast<attr_t>(COLOR_PAIR(pair)));
+    return 1;
   }
-  wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
+  auto wide = static_cast<wchar_t>(ch);
+  int width = ::wcwidth(wide) == 2 && x + 1 < kScreenColumns ? 2 : 1;
+  if (width == 1 && ::wcwidth(wide) != 1) wide = L' ';
+  wchar_t text[2] = {wide, L'\0'};
   cchar_t out{};
   setcchar(&out, text, attributes, pair, nullptr);
   mvadd_wch(y, x, &out);
+  return width;
 }
 
 bool too_small() {
   return COLS < kScreenColumns || LINES < kScreenRows - 1;
 }
 
+// Each sentence from a row of its own, wrapped at words, so that a narrow terminal shows it all.
 void show_too_small() {
   erase();
-  mvaddnstr(0, 0, kTooSmallText, COLS);
-  refresh();
-}
-
-// A string capability of the terminal, or nothing when it has none.
-const char* string_capability(const char* name) {
-  const char* value = tigetstr(name);
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): tigetstr's own value for "not a string"
-  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
-
-int extended_key(const char* capability) {
-  const char* sequence = string_capability(capability);
-  if (sequence == nullptr) return 0;
-  int code = key_defined(sequence);
-  return code > 0 ? code : 0;
-}
-
-// What ncurses' key codes stand for. The keypad's corners count as the keys printed on them.
-constexpr struct {
-  int code;
-  Key key;
-} kFunctionKeys[] = {
-    {KEY_UP, Key::kUp},       {KEY_DOWN, Key::kDown},  {KEY_LEFT, Key::kLeft},
-    {KEY_RIGHT, Key::kRight}, {KEY_HOME, Key::kHome},  {KEY_A1, Key::kHome},
-    {KEY_END, Key::kEnd},     {KEY_C1, Key::kEnd},     {KEY_PPAGE, Key::kPgUp},
-    {KEY_A3, Key::kPgUp},     {KEY_NPAGE, Key::kPgDn}, {KEY_C3, Key::kPgDn},
-    {KEY_ENTER, Key::kEnter},
-};
-
-// Characters with a meaning of their own; every other one is typed text.
-constexpr struct {
-  wint_t ch;
-  Key key;
-} kCharacterKeys[] = {
-    {L'\r', Key::kEnter},
-    {L'\n', Key::kEnter},
-    {27, Key::kEsc},
-    {L' ', Key::kSpace},
-};
-
-Event key_event(int code, wint_t ch) {
-  if (code == KEY_CODE_YES) {
-    int key = static_cast<int>(ch);
-    if (key == KEY_RESIZE) return {EventType::kResize};
-    // Ctrl-Home and Ctrl-End have no fixed codes: ncurses numbers them from terminfo.
-    if (key == curses.ctrl_home && key != 0) return key_press(Key::kCtrlHome);
-    if (key == curses.ctrl_end && key != 0) return key_press(Key::kCtrlEnd);
-    for (const auto& entry : kFunctionKeys) {
-      if (entry.code == key) return key_press(entry.key);
+  int row = 0;
+  for (std::string_view sentence : kTooSmallLines) {
+    int col = 0;
+    while (!sentence.empty()) {
+      std::size_t end = sentence.find(' ');
+      std::string_view word = sentence.substr(0, end);
+      sentence = end == std::string_view::npos ? "" : sentence.substr(end + 1);
+      auto length = static_cast<int>(word.size());
+      if (col > 0 && col + 1 + length > COLS) {
+        ++row;
+        col = 0;
+      }
+      if (col > 0) ++col;
+      mvaddnstr(row, col, word.data(), std::min(length, COLS - col));
+      col += length;
     }
-    return key_press(Key::kOther);
+    ++row;
   }
-  for (const auto& entry : kCharacterKeys) {
-    if (entry.ch == ch) return key_press(entry.key);
-  }
-  return typed(static_cast<char32_t>(ch));
-}
-
-// A mouse report as an event; false for reports the pickers do not use (releases, wheels).
-bool mouse_event(Event& e) {
-  MEVENT m{};
-  if (getmouse(&m) != OK) return false;
-  int col = m.x + 1;
-  int row = m.y + 1;
-  if (m.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) {
-    e = mouse_at(EventType::kMouseLeft, col, row);
-  } else if (m.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) {
-    e = mouse_at(EventType::kMouseRight, col, row);
-  } else if (m.bstate & REPORT_MOUSE_POSITION) {
-    e = mouse_at(EventType::kMouseMove, col, row);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-void start_mouse() {
-  mmask_t wanted =
-      BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED | REPORT_MOUSE_POSITION;
-  if (mousemask(wanted, nullptr) == 0) return;
-  mouseinterval(0);  // a press acts at once, without waiting to see whether it is a click
-  // ncurses asks xterm-like terminals for button reports only; motion needs mode 1003.
-  if (string_capability("kmous") != nullptr) {
-    std::fputs("\033[?1003h", stdout);
-    std::fflush(stdout);
-    curses.motion = true;
-  }
+  refresh();
 }
 
 }  // namespace
 
 TerminalStart CursesTerminal::start() {
+  // The user's, for what the screen can show and for the lines printed once it has gone.
+  std::setlocale(LC_CTYPE, "");
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     return TerminalStart::kNotATerminal;
   }
   const char* type = std::getenv("TERM");
-  if (type == nullptr || *type == '\0') return TerminalStart::kUnknownTerminal;
+  if (type == nullptr || *type == '\0') return TerminalStart::kNotATerminal;
   // Looked up on its own first: a failed newterm keeps memory it never gives back, and a
   // terminal that cannot place the cursor (dumb, say) cannot show the screen.
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return TerminalStart::kUnknownTerminal;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return TerminalStart::kUnusableTerminal;
   bool places_cursor = string_capability("cup") != nullptr;
   del_curterm(cur_term);
-  if (!places_cursor) return TerminalStart::kUnknownTerminal;
-  std::setlocale(LC_CTYPE, "");
+  if (!places_cursor) return TerminalStart::kUnusableTerminal;
   // Ours before ncurses starts, so that it leaves them alone and a signal ends the set-up
   // through the normal path, which gives the terminal back.
-  pending_signal = 0;
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-    struct sigaction action {};
-    action.sa_handler = note_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(kHandledSignals[i], &action, &previous_actions[i]);
-  }
+  take_over_signals();
   curses = {};
   curses.screen = newterm(nullptr, stdout, stdin);
   if (curses.screen == nullptr) {
-    restore_signals();
-    return TerminalStart::kUnknownTerminal;
+    give_back_signals();
+    return TerminalStart::kUnusableTerminal;
   }
   started_ = true;
-  curses.wide = MB_CUR_MAX > 1;
+  holder = this;
+  curses.utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+  curses.alternate_screen = string_capability("smcup") != nullptr;
   cbreak();
   noecho();
   nonl();
@@ -252,25 +187,31 @@ TerminalStart CursesTerminal::start() {
     curses.colour = COLORS >= 8;
     curses.bright_colours = COLORS >= 16;
   }
-  curses.ctrl_home = extended_key("kHOM5");
-  curses.ctrl_end = extended_key("kEND5");
-  start_mouse();
+  start_input();
   return TerminalStart::kStarted;
 }
 
 void CursesTerminal::stop() {
   if (!started_) return;
   started_ = false;
-  if (curses.motion) {
-    std::fputs("\033[?1003l", stdout);
-    std::fflush(stdout);
-  }
-  mousemask(0, nullptr);
+  holder = nullptr;
+  stop_input();
   curs_set(1);
   endwin();
+  // endwin leaves the cursor on the last row; the answers on the screen that stays must not
+  // scroll away under what is printed next.
+  const char* place = string_capability("cup");
+  if (!curses.alternate_screen && place != nullptr) {
+    putp(tiparm(place, 6, 0));
+    std::fflush(stdout);
+  }
   delscreen(curses.screen);
   curses.screen = nullptr;
-  restore_signals();
+  give_back_signals();
+}
+
+bool CursesTerminal::has_alternate_screen() const {
+  return started_ && curses.alternate_screen;
 }
 
 void CursesTerminal::present(const TextScreen& screen) {
@@ -278,21 +219,37 @@ void CursesTerminal::present(const TextScreen& screen) {
     show_too_small();
     return;
   }
-  // An 80 x 24 terminal has no row 25, which the set-up only ever clears.
+  // An 80 x 24 terminal has no row 25, which shows only the key hints.
   int rows = LINES < kScreenRows ? LINES : kScreenRows;
   for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < kScreenColumns; ++x) put_cell(y, x, screen.cells[y][x]);
+    int covered = 0;  // columns still taken by the wide character drawn last
+    for (int x = 0; x < kScreenColumns; ++x) {
+      const Cell& cell = screen.cells[y][x];
+      if (covered > 0 && cell.ch == kRightHalf) {
+        --covered;
+        continue;
+      }
+      covered = put_cell(y, x, cell) - 1;
+    }
   }
+  // A terminal that cannot hide the cursor answers ERR and shows it on the park place, the
+  // highlighted entry. A visible cursor stands on row 7, column 1, under the answers of the
+  // final screen: where later lines go when the screen stays.
   curs_set(screen.cursor_visible ? 1 : 0);
-  // Row 7, column 1, under the answers of the final screen: where later lines go when the
-  // screen stays, and where a cursor that cannot be hidden waits meanwhile.
-  move(6, 0);
+  int row = screen.cursor_visible ? 7 : std::min(screen.park_row, rows);
+  int col = screen.cursor_visible ? 1 : screen.park_col;
+  move(row - 1, col - 1);
   refresh();
+}
+
+void CursesTerminal::repaint(const TextScreen& screen) {
+  clearok(curscr, TRUE);
+  present(screen);
 }
 
 Event CursesTerminal::next_event() {
   for (;;) {
-    if (pending_signal != 0) return aborted(AbortCause::kSignal, pending_signal);
+    if (int signal = noted_signal(); signal != 0) return aborted(AbortCause::kSignal, signal);
     wint_t ch = 0;
     int code = wget_wch(stdscr, &ch);
     if (code == ERR) {
@@ -303,22 +260,23 @@ Event CursesTerminal::next_event() {
       }
       continue;
     }
-    Event e;
-    if (code == KEY_CODE_YES && ch == KEY_MOUSE) {
-      if (!mouse_event(e)) continue;
-    } else {
-      e = key_event(code, ch);
-    }
-    if (too_small() || e.type == EventType::kResize) {
-      if (!too_small()) return e;
+    std::optional<Event> e = input_event(code, ch);
+    if (!e) continue;
+    if (too_small() || e->type == EventType::kResize) {
+      if (!too_small()) return *e;
+      if (e->type == EventType::kRepaint) clearok(curscr, TRUE);
       show_too_small();
-      if (e.type == EventType::kKey && e.key == Key::kEsc) {
+      if (e->type == EventType::kKey && e->key == Key::kEsc) {
         return aborted(AbortCause::kScreenTooSmall);
       }
       continue;
     }
-    return e;
+    return *e;
   }
+}
+
+void give_terminal_back() {
+  if (holder != nullptr) holder->stop();
 }
 
 }  // namespace zeblo

@@ -71,4 +71,12 @@ bool CurrentDirectory::read_only(const DirectoryEntry& file) {
   return !file.write_bits || ::faccessat(AT_FDCWD, file.name.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
+int CurrentDirectory::open_error(const std::string& name) {
+  // Non-blocking, so that a file that turned into a FIFO meanwhile cannot hang the picker.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
 }  // namespace zeblo

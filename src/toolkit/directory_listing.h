@@ -33,6 +33,8 @@ class DirectorySource {
                           std::vector<DirectoryEntry>& files) = 0;
   // Whether the user may not write the file.
   virtual bool read_only(const DirectoryEntry& file) = 0;
+  // 0 when the entry can be opened for reading, else the error number that opening gave.
+  virtual int open_error(const std::string& name) = 0;
 };
 
 // The process's current directory.
@@ -42,6 +44,7 @@ class CurrentDirectory final : public DirectorySource {
   bool read_files(const std::function<bool(std::string_view)>& wanted,
                   std::vector<DirectoryEntry>& files) override;
   bool read_only(const DirectoryEntry& file) override;
+  int open_error(const std::string& name) override;
 };
 
 // A source a test hands in in place of the current directory; nullptr for none.

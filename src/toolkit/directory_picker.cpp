@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "toolkit/directory_listing.h"
 #include "toolkit/key_bindings.h"
 #include "toolkit/screen_ops.h"
+#include "toolkit/shown_text.h"
 
 namespace zeblo {
 
@@ -23,6 +25,9 @@ constexpr int kFrameWidth = 55;
 constexpr int kDefaultRows = 8;
 constexpr int kDefaultTop = 5;
 constexpr int kNameWidth = 20;
+constexpr std::string_view kHint =
+    "↑↓ PgUp PgDn Home End move  Enter choose  Space details  Esc leave";
+constexpr int kHintRow = 25;
 
 struct Geometry {
   int left, top, right, bottom, rows;
@@ -42,22 +47,33 @@ Geometry layout() {
 // Which part of a text too long for its place is kept.
 enum class Keep { kStart, kEnd };
 
-// The text cut to width characters, with a visible mark where it was cut.
+// The text in exactly width cells: padded with blanks, or cut with a visible mark where it was
+// cut. A wide character that would straddle the cut goes with the part that is left out.
 std::string fit(std::string_view text, int width, Keep keep = Keep::kStart) {
-  std::vector<char32_t> chars = display_chars(text);
-  auto size = static_cast<int>(chars.size());
-  if (size > width) {
-    if (keep == Keep::kEnd) {
-      chars.erase(chars.begin(), chars.begin() + (size - width + 1));
-      chars.insert(chars.begin(), U'…');
-    } else {
-      chars.resize(static_cast<std::size_t>(width - 1));
-      chars.push_back(U'…');
+  std::vector<ShownChar> chars = shown_chars(text);
+  int total = 0;
+  for (const ShownChar& c : chars) total += c.width;
+  if (total > width) {
+    constexpr ShownChar kCutMark{U'…', 1};
+    if (keep == Keep::kEnd) std::reverse(chars.begin(), chars.end());
+    std::vector<ShownChar> kept;
+    int used = 0;
+    for (const ShownChar& c : chars) {
+      if (used + c.width > width - kCutMark.width) break;
+      kept.push_back(c);
+      used += c.width;
     }
+    kept.push_back(kCutMark);
+    if (keep == Keep::kEnd) std::reverse(kept.begin(), kept.end());
+    chars = std::move(kept);
   }
   std::string out;
-  for (char32_t ch : chars) append_utf8(out, ch);
-  return out + std::string(static_cast<std::size_t>(std::max(0, width - size)), ' ');
+  int used = 0;
+  for (const ShownChar& c : chars) {
+    append_utf8(out, c.ch);
+    used += c.width;
+  }
+  return out + std::string(static_cast<std::size_t>(std::max(0, width - used)), ' ');
 }
 
 // Asked of the directory once, when the file is first shown.
@@ -84,11 +100,15 @@ int columns() {
 }
 
 struct Picker {
-  Geometry g = layout();
+  Picker(const Geometry& geometry, std::string frame_title, std::vector<DirectoryEntry>& list)
+      : g(geometry), title(std::move(frame_title)), files(list) {}
+
+  Geometry g;
   std::string title;
   std::vector<DirectoryEntry>& files;
   int highlighted = 0;
-  int first = 0;  // first entry shown
+  int first = 0;        // first entry shown
+  std::string message;  // shown instead of the hint until the next key
 
   int column_width() const { return g.inner() / columns(); }
   int page() const { return g.rows * columns(); }
@@ -120,7 +140,18 @@ struct Picker {
       std::string text =
           DTTT.SHOWDETAILS ? details_line(file) : " " + fit(file.name, column_width() - 2) + " ";
       WRITEAT(col, row, attr & 15, attr >> 4, text);
+      if (index == highlighted) {
+        the_screen.park_col = col + 1;
+        the_screen.park_row = row;
+      }
     }
+    draw_hint();
+  }
+
+  void draw_hint() const {
+    CLEARLINE(kHintRow, DTTT.body_attr & 15, DTTT.body_attr >> 4);
+    std::uint8_t attr = message.empty() ? DTTT.body_attr : DTTT.message_attr;
+    WRITEAT(1, kHintRow, attr & 15, attr >> 4, message.empty() ? kHint : message);
   }
 
   // The entry under the mouse, or -1.
@@ -144,10 +175,10 @@ struct Picker {
       case ListAction::kDown:
         move_to(h + columns());
         break;
-      case ListAction::kLeft:
+      case ListAction::kPrevious:
         move_to(h - 1);
         break;
-      case ListAction::kRight:
+      case ListAction::kNext:
         move_to(h + 1);
         break;
       case ListAction::kPageUp:
@@ -166,8 +197,12 @@ struct Picker {
         if (int at = entry_at(e); at >= 0) move_to(at);
         break;
       case ListAction::kChoose:
-        // A button chooses the file under it, or the highlighted one.
-        if (int at = entry_at(e); e.type != EventType::kKey && at >= 0) move_to(at);
+        // A click chooses only the file it falls on; anywhere else it does nothing.
+        if (e.type != EventType::kKey) {
+          int at = entry_at(e);
+          if (at < 0) break;
+          move_to(at);
+        }
         return kDirChosen;
       case ListAction::kLeave:
         return kDirEscaped;
@@ -228,7 +263,11 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
   std::string title = *directory + separator + std::string(mask);
   Geometry g = layout();
   auto finish = [&](std::int16_t outcome, const Event& e, std::string chosen) {
-    if (DTTT.RESTORESCREEN) the_screen = saved;
+    if (DTTT.RESTORESCREEN) {
+      the_screen = saved;
+    } else {
+      the_screen.cells[kHintRow - 1] = saved.cells[kHintRow - 1];
+    }
     status = outcome;
     directory_event = e;
     return chosen;
@@ -244,10 +283,16 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
     picker.draw();
     Event e = show_and_wait();
     if (e.type == EventType::kAbort) return finish(kDirAborted, e, {});
+    if (e.type != EventType::kMouseMove && e.type != EventType::kResize) picker.message.clear();
     std::optional<std::int16_t> closed = picker.apply(e);
     if (!closed) continue;
     if (*closed != kDirChosen) return finish(*closed, e, {});
     const DirectoryEntry& file = files[static_cast<std::size_t>(picker.highlighted)];
+    // Refused here, while another file can still be picked, rather than after the questions.
+    if (int error = directory_source().open_error(file.name); error != 0) {
+      picker.message = "Cannot read " + file.name + ": " + std::strerror(error);
+      continue;
+    }
     return finish(kDirChosen, e, *directory + separator + file.name);
   }
 }

@@ -6,7 +6,11 @@ Terminal* active_terminal = nullptr;
 
 Event show_and_wait() {
   active_terminal->present(the_screen);
-  return active_terminal->next_event();
+  for (;;) {
+    Event e = active_terminal->next_event();
+    if (e.type != EventType::kRepaint) return e;
+    active_terminal->repaint(the_screen);
+  }
 }
 
 }  // namespace zeblo

@@ -21,16 +21,19 @@ enum class Key {
   kEnter,
   kEsc,
   kSpace,
-  kOther,  // any other key; ch holds its character where it has one
+  kOther,  // any other key, or one ncurses could not decode; ch holds its character if any
 };
 
 enum class EventType {
   kKey,
   kMouseMove,
-  kMouseLeft,
+  kMouseLeft,  // the left button pressed
   kMouseRight,
-  kResize,  // the screen must be presented again
-  kAbort,   // the set-up must end at once; cause says why
+  kWheelUp,
+  kWheelDown,
+  kResize,   // the screen must be presented again
+  kRepaint,  // Ctrl-L: the tty's picture may be spoiled; show_and_wait repaints it whole
+  kAbort,    // the set-up must end at once; cause says why
 };
 
 // Why the set-up must end at once. The driver turns this into an exit code.
@@ -70,6 +73,8 @@ class Terminal {
   virtual ~Terminal() = default;
   // Makes the tty show screen.
   virtual void present(const TextScreen& screen) = 0;
+  // The same, drawing every cell anew whatever the tty is thought to show.
+  virtual void repaint(const TextScreen& screen) = 0;
   // Blocks until the user does something.
   virtual Event next_event() = 0;
 };
@@ -77,7 +82,8 @@ class Terminal {
 // The terminal the pickers talk to while the set-up runs.
 extern Terminal* active_terminal;
 
-// Shows the_screen and waits for the next event on active_terminal.
+// Shows the_screen and waits for the next event on active_terminal. Ctrl-L repaints the
+// screen here and is never returned, so it works alike wherever the set-up waits.
 Event show_and_wait();
 
 }  // namespace zeblo

@@ -10,16 +10,16 @@ namespace zeblo {
 // pick list and stops at the top of the directory picker, for one.
 enum class ListAction {
   kIgnore,
-  kUp,      // one row up
-  kDown,    // one row down
-  kLeft,    // one entry back (the directory picker's columns)
-  kRight,   // one entry on
-  kPageUp,  // a page up
+  kUp,        // one row up
+  kDown,      // one row down
+  kPrevious,  // one entry back, stopping at the first
+  kNext,      // one entry on, stopping at the last
+  kPageUp,    // a page up
   kPageDown,
   kFirst,
   kLast,
   kPoint,   // the highlight follows the mouse
-  kChoose,  // close with the highlighted entry, or the one under the mouse
+  kChoose,  // close with the highlighted entry (a key) or the one under the button (a click)
   kLeave,   // close without a choice (a pick list keeps its highlighted entry)
   kToggle,  // the space bar: mark the entry, or switch the details off and on
 };
@@ -31,7 +31,8 @@ struct KeyBinding {
   ListAction action;
 };
 
-// The pick list: Up and Down wrap; Home, PgUp and Ctrl-Home go to the first entry.
+// The pick list: Up and Down wrap, the wheel does not; Home, PgUp and Ctrl-Home go to the first
+// entry.
 inline constexpr KeyBinding kPickListBindings[] = {
     {EventType::kKey, Key::kUp, ListAction::kUp},
     {EventType::kKey, Key::kDown, ListAction::kDown},
@@ -47,14 +48,16 @@ inline constexpr KeyBinding kPickListBindings[] = {
     {EventType::kMouseMove, Key::kNone, ListAction::kPoint},
     {EventType::kMouseLeft, Key::kNone, ListAction::kChoose},
     {EventType::kMouseRight, Key::kNone, ListAction::kLeave},
+    {EventType::kWheelUp, Key::kNone, ListAction::kPrevious},
+    {EventType::kWheelDown, Key::kNone, ListAction::kNext},
 };
 
 // The directory picker: rows and columns of files, pages of them, and the ends.
 inline constexpr KeyBinding kDirectoryPickerBindings[] = {
     {EventType::kKey, Key::kUp, ListAction::kUp},
     {EventType::kKey, Key::kDown, ListAction::kDown},
-    {EventType::kKey, Key::kLeft, ListAction::kLeft},
-    {EventType::kKey, Key::kRight, ListAction::kRight},
+    {EventType::kKey, Key::kLeft, ListAction::kPrevious},
+    {EventType::kKey, Key::kRight, ListAction::kNext},
     {EventType::kKey, Key::kPgUp, ListAction::kPageUp},
     {EventType::kKey, Key::kPgDn, ListAction::kPageDown},
     {EventType::kKey, Key::kHome, ListAction::kFirst},
@@ -67,6 +70,8 @@ inline constexpr KeyBinding kDirectoryPickerBindings[] = {
     {EventType::kMouseMove, Key::kNone, ListAction::kPoint},
     {EventType::kMouseLeft, Key::kNone, ListAction::kChoose},
     {EventType::kMouseRight, Key::kNone, ListAction::kLeave},
+    {EventType::kWheelUp, Key::kNone, ListAction::kPrevious},
+    {EventType::kWheelDown, Key::kNone, ListAction::kNext},
 };
 
 // The action bound to the event; kIgnore for one the list has no use for.

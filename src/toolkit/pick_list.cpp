@@ -6,6 +6,7 @@
 
 #include "toolkit/key_bindings.h"
 #include "toolkit/screen_ops.h"
+#include "toolkit/shown_text.h"
 
 namespace zeblo {
 
@@ -19,6 +20,9 @@ namespace {
 constexpr int kMaxRows = 10;
 constexpr int kDefaultTop = 7;
 constexpr char32_t kMark = U'√';
+// Row 25 while a list is open. Esc is left out: in a pick list it takes the entry as Enter does.
+constexpr std::string_view kHint = "↑↓ move  Enter choose";
+constexpr int kHintRow = 25;
 
 struct Geometry {
   int left, top, right, bottom;
@@ -59,11 +63,20 @@ void draw(const Geometry& g, const std::vector<std::string_view>& entries, int f
                 LTTT.hi_attr >> 4);
     }
     if (L_PICKS[static_cast<std::size_t>(index) + 1]) {
-      the_screen.at(g.left + 2, row) = {kMark, LTTT.mark_attr};
+      the_screen.put(g.left + 2, row, kMark, LTTT.mark_attr);
     }
     std::uint8_t attr = hi ? LTTT.hi_attr : LTTT.body_attr;
     WRITEAT(g.left + 4, row, attr & 15, attr >> 4, entries[static_cast<std::size_t>(index)]);
+    if (hi) {
+      the_screen.park_col = g.left + 4;
+      the_screen.park_row = row;
+    }
   }
+}
+
+void draw_hint() {
+  CLEARLINE(kHintRow, LTTT.body_attr & 15, LTTT.body_attr >> 4);
+  WRITEAT(1, kHintRow, LTTT.body_attr & 15, LTTT.body_attr >> 4, kHint);
 }
 
 // The entry under the mouse, or -1.
@@ -82,6 +95,12 @@ bool apply(const Geometry& g, const Event& e, int entry_count, int first, int& h
     case ListAction::kDown:
       highlighted = highlighted == entry_count - 1 ? 0 : highlighted + 1;
       return false;
+    case ListAction::kPrevious:
+      highlighted = std::max(0, highlighted - 1);
+      return false;
+    case ListAction::kNext:
+      highlighted = std::min(entry_count - 1, highlighted + 1);
+      return false;
     case ListAction::kFirst:
       highlighted = 0;
       return false;
@@ -91,10 +110,14 @@ bool apply(const Geometry& g, const Event& e, int entry_count, int first, int& h
     case ListAction::kPoint:
       if (int at = entry_at(g, e, first, entry_count); at >= 0) highlighted = at;
       return false;
-    case ListAction::kChoose:
+    case ListAction::kChoose: {
       if (e.type == EventType::kKey) return LTTT.end_on_enter;
-      if (int at = entry_at(g, e, first, entry_count); at >= 0) highlighted = at;
-      return LTTT.end_on_left_button;
+      // A click chooses only the entry it falls on; anywhere else it does nothing.
+      int at = entry_at(g, e, first, entry_count);
+      if (at < 0 || !LTTT.end_on_left_button) return false;
+      highlighted = at;
+      return true;
+    }
     case ListAction::kLeave:
       return LTTT.ALLOWESC;
     case ListAction::kToggle:
@@ -124,6 +147,9 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
 
   const int entry_count = static_cast<int>(entries.size());
   const Geometry g = layout(entries);
+  // The hint is the list's own: what was on its row comes back when the list closes.
+  const auto under_hint = the_screen.cells[kHintRow - 1];
+  draw_hint();
   int highlighted = 0;
   int first = 0;
   for (;;) {
@@ -135,6 +161,7 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
       L_CHAR = e;
       L_PICK = static_cast<std::uint8_t>(highlighted + 1);
       draw(g, entries, first, highlighted);
+      the_screen.cells[kHintRow - 1] = under_hint;
       return;
     }
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/utf8.h"
+#include "toolkit/shown_text.h"
 #include "toolkit/text_screen.h"
 
 namespace zeblo {
@@ -20,18 +20,14 @@ constexpr FrameChars kFrames[] = {
     {U'╔', U'╗', U'╚', U'╝', U'═', U'║'},
 };
 
-bool on_screen(int col, int row) {
-  return col >= 1 && col <= kScreenColumns && row >= 1 && row <= kScreenRows;
-}
-
 void put(int col, int row, char32_t ch, std::uint8_t attr) {
-  if (on_screen(col, row)) the_screen.at(col, row) = {ch, attr};
+  the_screen.put(col, row, ch, attr);
 }
 
 void fill(int left, int top, int right, int bottom, std::uint8_t attr) {
   for (int row = std::max(top, 1); row <= std::min(bottom, kScreenRows); ++row) {
     for (int col = std::max(left, 1); col <= std::min(right, kScreenColumns); ++col) {
-      the_screen.at(col, row) = {U' ', attr};
+      put(col, row, U' ', attr);
     }
   }
 }
@@ -80,16 +76,13 @@ void MKWIN(int left, int top, int right, int bottom, std::uint8_t fg, std::uint8
 
 void WRITEAT(int col, int row, std::uint8_t fg, std::uint8_t bg, std::string_view text) {
   std::uint8_t attr = attribute(fg, bg);
-  int written = 0;
-  for (char32_t ch : display_chars(text)) {
-    if (written == kScreenColumns) break;
-    put(col + written, row, ch, attr);
-    ++written;
+  int used = 0;
+  for (const ShownChar& c : shown_chars(text)) {
+    // The cut falls before a wide character that would not fit whole.
+    if (used + c.width > kScreenColumns || col + used + c.width - 1 > kScreenColumns) break;
+    the_screen.put(col + used, row, c.ch, attr, c.width);
+    used += c.width;
   }
-}
-
-int display_width(std::string_view text) {
-  return static_cast<int>(display_chars(text).size());
 }
 
 void WRITEBETWEEN(int left, int right, int row, std::uint8_t fg, std::uint8_t bg,

@@ -27,16 +27,14 @@ void MKWIN(int left, int top, int right, int bottom, std::uint8_t fg, std::uint8
 // Just the frame, leaving the inside as it is.
 void draw_frame(int left, int top, int right, int bottom, std::uint8_t attr, std::uint8_t style);
 
-// The text from column col to the right, cut at the screen's edge and at 80 characters. The
-// text is shown through display_chars, so outside text is safe here.
+// The text from column col to the right, cut at the screen's edge and at 80 cells; a wide
+// character that would not fit whole is left out. The text is shown through shown_chars, so
+// outside text is safe here.
 void WRITEAT(int col, int row, std::uint8_t fg, std::uint8_t bg, std::string_view text);
 
-// The text centred between two columns: from left + (right - left + 1 - length) div 2, or from
-// left when it is at least as long as the span.
+// The text centred between two columns: from left + (right - left + 1 - width) div 2, or from
+// left when it is at least as wide as the span.
 void WRITEBETWEEN(int left, int right, int row, std::uint8_t fg, std::uint8_t bg,
                   std::string_view text);
-
-// Number of characters the text takes on screen.
-int display_width(std::string_view text);
 
 }  // namespace zeblo

@@ -6,9 +6,28 @@ namespace zeblo {
 
 TextScreen the_screen;
 
+void TextScreen::split_wide(int col, int row) {
+  if (at(col, row).ch == kRightHalf && col > 1) {
+    at(col - 1, row).ch = U' ';
+  } else if (col < kScreenColumns && at(col + 1, row).ch == kRightHalf) {
+    at(col + 1, row).ch = U' ';
+  }
+}
+
+void TextScreen::put(int col, int row, char32_t ch, std::uint8_t attr, int width) {
+  int last = col + (width == 2 ? 1 : 0);
+  if (col < 1 || last > kScreenColumns || row < 1 || row > kScreenRows) return;
+  split_wide(col, row);
+  if (last != col) split_wide(last, row);
+  at(col, row) = {ch, attr};
+  if (last != col) at(last, row) = {kRightHalf, attr};
+}
+
 std::string row_text(const TextScreen& screen, int row) {
   std::string out;
-  for (const Cell& cell : screen.cells[row - 1]) append_utf8(out, cell.ch);
+  for (const Cell& cell : screen.cells[row - 1]) {
+    if (cell.ch != kRightHalf) append_utf8(out, cell.ch);
+  }
   return out;
 }
 

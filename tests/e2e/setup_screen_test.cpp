@@ -1,5 +1,9 @@
 // The built program's set-up screen in a real terminal (tmux at 80 x 25).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -11,17 +15,12 @@
 namespace zeblo {
 namespace {
 
+using test::setup_command;
 using test::shell_word;
 using test::TmuxSession;
 
-// Runs zeblo with no parameter in dir, then reports its exit code and whether the terminal's
-// settings came back as they were.
-std::string setup_command(const test::TempDir& dir, const std::string& environment = "") {
-  return "cd " + dir.path() + " && before=$(stty -g) && " + environment +
-         " " ZEBLO_BINARY
-         "; code=$?; [ \"$(stty -g)\" = \"$before\" ] && sane=yes || sane=no; "
-         "echo \"EXIT:$code SANE:$sane\"; exec sleep 600";
-}
+constexpr const char* kFileHint =
+    "↑↓ PgUp PgDn Home End move  Enter choose  Space details  Esc leave";
 
 class SetupScreen : public ::testing::Test {
  protected:
@@ -35,7 +34,7 @@ class SetupScreen : public ::testing::Test {
 };
 
 TEST_F(SetupScreen, TheTitleIsDrawnInColour) {
-  TmuxSession tmux(dir.path(), setup_command(dir));
+  TmuxSession tmux(dir.path(), setup_command(dir.path()));
   std::string screen = tmux.wait_for("CBBS0589.NAM");
   EXPECT_NE(screen.find("ZEBLO 2.0"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Give me a file from the list to convert"), std::string::npos);
@@ -73,14 +72,17 @@ TEST_F(SetupScreen, PicksBecomeTheDirectorysEntries) {
     SCOPED_TRACE(c.rate_answer + " from " + c.location_answer);
     test::TempDir work;
     std::filesystem::copy_file(dir / "CBBS0589.NAM", work / "CBBS0589.NAM");
-    TmuxSession tmux(work.path(), setup_command(work));
-    tmux.wait_for("CBBS0589.NAM");
+    TmuxSession tmux(work.path(), setup_command(work.path()));
+    // Row 25 is drawn last: while a list is open it shows the list's keys.
+    std::string screen = tmux.wait_for(kFileHint);
+    EXPECT_NE(screen.find("CBBS0589.NAM"), std::string::npos) << screen;
     tmux.send_keys("Enter");
-    tmux.wait_for("Tell me the highest bps rate");
+    screen = tmux.wait_for("↑↓ move  Enter choose");
+    EXPECT_NE(screen.find("Tell me the highest bps rate"), std::string::npos) << screen;
     tmux.send_keys(c.rate_keys);
     tmux.wait_for("Pick where you are calling from");
     tmux.send_keys(c.location_keys);
-    std::string screen = tmux.wait_for("EXIT:");
+    screen = tmux.wait_for("EXIT:");
     EXPECT_NE(screen.find("I will convert         : " + work.path() +
                           "/CBBS0589.NAM\n"
                           "Your modem can handle  : " +
@@ -97,19 +99,25 @@ TEST_F(SetupScreen, PicksBecomeTheDirectorysEntries) {
   }
 }
 
-TEST_F(SetupScreen, CtrlCAndSignalsGiveTheTerminalBack) {
+TEST_F(SetupScreen, KeysAndSignalsThatEndTheRunGiveTheTerminalBack) {
   struct Case {
-    int signal;  // 0: Ctrl-C typed at the terminal
+    const char* keys;  // typed at the terminal; or nothing, and the signal is sent
+    int signal;
     int exit_code;
   };
-  for (const Case& c : {Case{0, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
-    SCOPED_TRACE(c.signal);
-    TmuxSession tmux(dir.path(), setup_command(dir));
+  const Case cases[] = {
+      {"C-c", 0, 130},         {"'C-\\'", 0, 131},      {nullptr, SIGTERM, 143},
+      {nullptr, SIGHUP, 129},  {nullptr, SIGQUIT, 131}, {nullptr, SIGUSR1, 138},
+      {nullptr, SIGALRM, 142}, {nullptr, SIGPIPE, 141},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys != nullptr ? c.keys : strsignal(c.signal));
+    TmuxSession tmux(dir.path(), setup_command(dir.path()));
     tmux.wait_for("CBBS0589.NAM");
     tmux.send_keys("Enter");
     tmux.wait_for("Tell me the highest bps rate");
-    if (c.signal == 0) {
-      tmux.send_keys("C-c");
+    if (c.keys != nullptr) {
+      tmux.send_keys(c.keys);
     } else {
       int pid = tmux.program_pid();
       ASSERT_GT(pid, 0);
@@ -125,49 +133,141 @@ TEST_F(SetupScreen, CtrlCAndSignalsGiveTheTerminalBack) {
   }
 }
 
-// What an xterm sends for the mouse at a cell: button 0 left, 2 right, 3 a release, 35 motion.
+// What an xterm sends for the mouse at a cell: button 0 left, 2 right, 3 a release, 35 motion,
+// 64 and 65 the wheel up and down.
 std::string mouse_report(int button, int column, int row) {
   std::string report = "\x1b[M";
   for (int value : {button, column, row}) report += static_cast<char>(32 + value);
   return report;
 }
 
+std::string click(int button, int column, int row) {
+  return "-l " + shell_word(mouse_report(button, column, row) + mouse_report(3, column, row));
+}
+
 TEST_F(SetupScreen, TheMouseMovesAndPicks) {
-  TmuxSession tmux(dir.path(), setup_command(dir));
+  TmuxSession tmux(dir.path(), setup_command(dir.path()));
   tmux.wait_for("CBBS0589.NAM");
-  tmux.send_keys("-l " + shell_word(mouse_report(0, 20, 6) + mouse_report(3, 20, 6)));
+  tmux.send_keys(click(0, 20, 10));  // on an empty row of the file list: nothing
+  tmux.send_keys(click(0, 20, 6));   // on the file
   tmux.wait_for("Tell me the highest bps rate");
+  // Clicks beside the list change nothing; the wheel moves one entry and does not wrap.
+  tmux.send_keys(click(0, 20, 8));
+  tmux.send_keys(click(0, 42, 9));                               // on the frame
   tmux.send_keys("-l " + shell_word(mouse_report(35, 45, 10)));  // over 9600
+  tmux.send_keys("-l " + shell_word(mouse_report(65, 45, 10) + mouse_report(64, 45, 10) +
+                                    mouse_report(64, 45, 10)));  // down, up, up: 2400
   // Its row turns black on cyan.
-  std::string screen = tmux.wait_for("\x1b[30m\x1b[46m 9600", TmuxSession::kColours);
-  EXPECT_NE(screen.find("\x1b[30m\x1b[46m 9600"), std::string::npos) << screen;
-  tmux.send_keys("-l " +
-                 shell_word(mouse_report(2, 1, 1) + mouse_report(3, 1, 1)));  // right: as Esc
+  std::string screen = tmux.wait_for("\x1b[30m\x1b[46m 2400", TmuxSession::kColours);
+  EXPECT_NE(screen.find("\x1b[30m\x1b[46m 2400"), std::string::npos) << screen;
+  tmux.send_keys(click(2, 1, 1));  // the right button takes the highlighted entry, as Esc
   tmux.wait_for("Pick where you are calling from");
   tmux.send_keys("-l " + shell_word(mouse_report(35, 50, 9) + mouse_report(0, 50, 9)));
   screen = tmux.wait_for("EXIT:");
-  EXPECT_NE(screen.find("Your modem can handle  : 9600bps\nYou are calling from   : Outer Suburbs"),
+  EXPECT_NE(screen.find("Your modem can handle  : 2400bps\nYou are calling from   : Outer Suburbs"),
             std::string::npos)
       << screen;
   EXPECT_NE(screen.find("EXIT:0 SANE:yes"), std::string::npos) << screen;
 }
 
-TEST_F(SetupScreen, ATerminalThatCannotShowTheScreenIsRefused) {
-  for (const char* type : {"dumb", "no-such-terminal"}) {
-    SCOPED_TRACE(type);
-    TmuxSession tmux(dir.path(), setup_command(dir, "TERM=" + std::string(type)));
-    std::string screen = tmux.wait_for("EXIT:");
-    EXPECT_NE(screen.find("The set-up screen needs a terminal; use zeblo filename [MaxBaud] "
-                          "instead.\nEXIT:2 SANE:yes"),
-              std::string::npos)
-        << screen;
+TEST_F(SetupScreen, CtrlLRepaintsWhatAnotherProgramSpoiled) {
+  TmuxSession tmux(dir.path(), setup_command(dir.path()));
+  // The hint on row 25 is drawn last.
+  const std::string before = tmux.wait_until(
+      [](const std::string& screen) {
+        return screen.find("CBBS0589.NAM") != std::string::npos &&
+               screen.find(kFileHint) != std::string::npos;
+      },
+      "the file list");
+  {
+    // Written to the terminal behind the program's back, as by a message from elsewhere.
+    int tty = ::open(tmux.pane_value("#{pane_tty}").c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(tty, 0);
+    const char garbage[] = "\x1b[H\x1b[2Jgarbage";
+    EXPECT_EQ(::write(tty, garbage, sizeof garbage - 1), static_cast<ssize_t>(sizeof garbage - 1));
+    ::close(tty);
   }
+  tmux.wait_until([](const std::string& screen) { return screen.starts_with("garbage"); },
+                  "the garbage");
+  tmux.send_keys("C-l");
+  tmux.wait_until([&](const std::string& screen) { return screen == before; },
+                  "the screen as it was");
+  tmux.send_keys("Escape");
+  EXPECT_NE(tmux.wait_for("EXIT:").find("EXIT:0 SANE:yes"), std::string::npos);
+}
+
+TEST_F(SetupScreen, AListingThatCannotBeOpenedIsRefusedInThePicker) {
+  TmuxSession tmux(dir.path(), setup_command(dir.path()));
+  tmux.wait_for("CBBS0589.NAM");
+  std::filesystem::remove(dir / "CBBS0589.NAM");  // gone after it was listed; fails for root too
+  tmux.send_keys("Enter");
+  std::string screen = tmux.wait_for("Cannot read CBBS0589.NAM: No such file or directory");
+  EXPECT_EQ(screen.find("Tell me the highest bps rate"), std::string::npos) << screen;
+  tmux.send_keys("Down");  // the next key clears the message
+  tmux.wait_for(kFileHint);
+  tmux.send_keys("Escape");
+  EXPECT_NE(tmux.wait_for("EXIT:").find("EXIT:0 SANE:yes"), std::string::npos);
+}
+
+TEST_F(SetupScreen, WideAndZeroWidthNamesKeepTheFrame) {
+  struct Name {
+    const char* file;
+    const char* shown;
+    int cells;
+  };
+  const Name names[] = {
+      {"CBBS日本.NAM", "CBBS日本.NAM", 12},
+      {"CBBSé.NAM", "CBBSe�.NAM", 10},
+      {"CBBS​﻿.NAM", "CBBS��.NAM", 10},
+  };
+  test::TempDir here;
+  for (const Name& name : names) test::write_bytes(here / name.file, "");
+  TmuxSession tmux(here.path(), setup_command(here.path()));
+  tmux.wait_for(kFileHint);
+  tmux.send_keys("Space");  // the names alone: a blank, 51 cells for the name, a blank
+  auto row_of = [](const Name& name) {
+    return "      ║ " + std::string(name.shown) +
+           std::string(static_cast<std::size_t>(51 - name.cells), ' ') + " ║";
+  };
+  std::string screen = tmux.wait_for(row_of(names[0]));
+  // However they come from the directory, each name takes the cells counted for it, and the
+  // frame's right side stays in column 61.
+  for (const Name& name : names) {
+    EXPECT_NE(screen.find(row_of(name)), std::string::npos) << row_of(name) << "\n" << screen;
+  }
+  tmux.send_keys("Escape");
+  tmux.wait_for("EXIT:");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST_F(SetupScreen, AnEscapedExceptionGivesTheTerminalBack) {
+  // The preloaded malloc cannot stand in front of the sanitizer's own.
+  if (kSanitized) GTEST_SKIP() << "the sanitizers replace malloc themselves";
+  const std::string trigger = dir / "out-of-memory";
+  TmuxSession tmux(dir.path(),
+                   setup_command(dir.path(), "ZEBLO_TEST_FAIL_MALLOC=" + shell_word(trigger) +
+                                                 " LD_PRELOAD=" FAILING_MALLOC_LIBRARY));
+  tmux.wait_for(kFileHint);
+  test::write_bytes(trigger, "");  // from now on memory runs out
+  tmux.send_keys("Enter");
+  std::string screen = tmux.wait_for("EXIT:");
+  EXPECT_NE(screen.find("ZEBLO stopped on an internal error: std::bad_alloc\nEXIT:70 SANE:yes"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(tmux.pane_value("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_all_flag}"),
+            "0 1 0 0");
+  EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
 }
 
 TEST_F(SetupScreen, NoListingHere) {
   test::TempDir empty;
   std::filesystem::create_directory(empty / "CBBS0589.OLD");  // a directory is no listing
-  TmuxSession tmux(empty.path(), setup_command(empty));
+  TmuxSession tmux(empty.path(), setup_command(empty.path()));
   std::string screen = tmux.wait_for("No files found.... press any key");
   EXPECT_NE(screen.find("No files found.... press any key"), std::string::npos) << screen;
   tmux.send_keys("x");
@@ -178,7 +278,7 @@ TEST_F(SetupScreen, NoListingHere) {
 }
 
 TEST_F(SetupScreen, EscInTheFileListEndsQuietly) {
-  TmuxSession tmux(dir.path(), setup_command(dir));
+  TmuxSession tmux(dir.path(), setup_command(dir.path()));
   tmux.wait_for("CBBS0589.NAM");
   tmux.send_keys("Escape");
   std::string screen = tmux.wait_for("EXIT:");
@@ -187,15 +287,16 @@ TEST_F(SetupScreen, EscInTheFileListEndsQuietly) {
 }
 
 TEST_F(SetupScreen, ASmallTerminalWaitsUntilItIsLargeEnough) {
-  TmuxSession tmux(dir.path(), setup_command(dir), 60, 20);
-  const std::string too_small = "ZEBLO needs a terminal of at least 80 columns and 24 rows.";
+  TmuxSession tmux(dir.path(), setup_command(dir.path()), 60, 20);
+  const std::string too_small =
+      "ZEBLO needs a terminal of at least 80 columns and 24 rows.\nPress Esc to quit.";
   std::string screen = tmux.wait_for(too_small);
   EXPECT_NE(screen.find(too_small), std::string::npos) << screen;
   tmux.resize(80, 24);
   screen = tmux.wait_for("CBBS0589.NAM");
   EXPECT_NE(screen.find("ZEBLO 2.0"), std::string::npos) << screen;
-  tmux.resize(70, 24);
-  tmux.wait_for(too_small);
+  tmux.resize(30, 24);  // narrower than the message: it wraps at words
+  tmux.wait_for("ZEBLO needs a terminal of at\nleast 80 columns and 24 rows.\nPress Esc to quit.");
   tmux.send_keys("Escape");
   screen = tmux.wait_for("EXIT:");
   EXPECT_NE(screen.find("EXIT:2 SANE:yes"), std::string::npos) << screen;

@@ -41,6 +41,7 @@ class Display : public ::testing::Test {
     DTTT = {};
   }
   void TearDown() override { reset_settings(); }
+  test::ScopedLocale locale{"C.UTF-8"};
   FixedDirectory dir{"/bbs", {file_entry("CBBS0589.NAM"), file_entry("cbbs0689.typ")}};
 };
 
@@ -69,6 +70,11 @@ TEST_F(Display, EveryStepOfAFullSetUp) {
   EXPECT_EQ(asking_file.at(14, 4).attr, 4);
   EXPECT_EQ(asking_file.at(7, 5).ch, U'╔');  // the picker's double frame
   EXPECT_EQ(asking_file.at(61, 14).ch, U'╝');
+  // Each list shows its keys on row 25 while it is open.
+  EXPECT_EQ(screen_row(asking_file, 25),
+            "↑↓ PgUp PgDn Home End move  Enter choose  Space details  Esc leave");
+  EXPECT_EQ(screen_row(terminal.presented[1], 25), "↑↓ move  Enter choose");
+  EXPECT_EQ(screen_row(terminal.presented[2], 25), "↑↓ move  Enter choose");
 
   // The rate question.
   const TextScreen& asking_rate = terminal.presented[1];

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <clocale>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ class ScriptedTerminal final : public Terminal {
   ScriptedTerminal& operator=(const ScriptedTerminal&) = delete;
 
   void present(const TextScreen& screen) override { presented.push_back(screen); }
+  void repaint(const TextScreen& screen) override { repainted.push_back(screen); }
   Event next_event() override {
     if (events_.empty()) return aborted(AbortCause::kHangUp);
     Event e = events_.front();
@@ -33,6 +36,7 @@ class ScriptedTerminal final : public Terminal {
   bool script_done() const { return events_.empty(); }
 
   std::vector<TextScreen> presented;  // what the screen showed before each event was read
+  std::vector<TextScreen> repainted;  // what was drawn anew, cell by cell
 
  private:
   std::deque<Event> events_;
@@ -47,10 +51,12 @@ struct FixedEntry {
 };
 
 // A directory with fixed contents, put in place of the current one for the test's lifetime.
+// Opening an entry fails with the error number open_errors gives it, if any.
 class FixedDirectory final : public DirectorySource {
  public:
-  FixedDirectory(std::optional<std::string> path, std::vector<FixedEntry> entries)
-      : path_(std::move(path)), entries_(std::move(entries)) {
+  FixedDirectory(std::optional<std::string> path, std::vector<FixedEntry> entries,
+                 std::map<std::string, int> open_errors = {})
+      : path_(std::move(path)), entries_(std::move(entries)), open_errors_(std::move(open_errors)) {
     previous_ = active_directory;
     active_directory = this;
   }
@@ -73,12 +79,17 @@ class FixedDirectory final : public DirectorySource {
     }
     return false;
   }
+  int open_error(const std::string& name) override {
+    auto it = open_errors_.find(name);
+    return it == open_errors_.end() ? 0 : it->second;
+  }
 
   int read_only_asked = 0;  // how often the picker asked
 
  private:
   std::optional<std::string> path_;
   std::vector<FixedEntry> entries_;
+  std::map<std::string, int> open_errors_;
   DirectorySource* previous_ = nullptr;
 };
 
@@ -89,6 +100,21 @@ inline FixedEntry file_entry(std::string name, std::uint64_t size = 1000) {
   e.file.modified = 609984000;  // 1989-05-01 00:00 UTC
   return e;
 }
+
+// The locale's character type (LC_CTYPE) for the test's lifetime, as the user's would be: what
+// the screen shows depends on it.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) : previous_(std::setlocale(LC_CTYPE, nullptr)) {
+    std::setlocale(LC_CTYPE, name);
+  }
+  ~ScopedLocale() { std::setlocale(LC_CTYPE, previous_.c_str()); }
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+ private:
+  std::string previous_;
+};
 
 // Row text without its trailing spaces.
 inline std::string screen_row(const TextScreen& screen, int row) {

@@ -38,6 +38,14 @@ std::string shell_word(const std::string& text) {
   return out + "'";
 }
 
+std::string setup_command(const std::string& dir, const std::string& environment) {
+  // A trap, unlike an ignored signal, is not handed down to the program.
+  return "trap : INT QUIT; cd " + shell_word(dir) + " && before=$(stty -g) && " + environment +
+         " " ZEBLO_BINARY
+         "; code=$?; [ \"$(stty -g)\" = \"$before\" ] && sane=yes || sane=no; "
+         "echo \"EXIT:$code SANE:$sane\"; exec sleep 600";
+}
+
 TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int columns,
                          int rows) {
   // The pid keeps two test processes apart, the count two sessions of one process.
@@ -100,16 +108,27 @@ int TmuxSession::program_pid() {
 }
 
 std::string TmuxSession::wait_for(const std::string& text, Colours colours) {
-  // Generous, for a loaded machine: a wait that succeeds returns as soon as the text shows.
+  return poll([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
+              colours, "\"" + text + "\"");
+}
+
+std::string TmuxSession::wait_until(const std::function<bool(const std::string& screen)>& done,
+                                    const std::string& what) {
+  return poll(done, kTextOnly, what);
+}
+
+std::string TmuxSession::poll(const std::function<bool(const std::string& screen)>& done,
+                              Colours colours, const std::string& what) {
+  // Generous, for a loaded machine: a wait that succeeds returns as soon as it is over.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::string screen;
   for (;;) {
     screen = capture(colours);
-    if (screen.find(text) != std::string::npos) return screen;
+    if (done(screen)) return screen;
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ADD_FAILURE() << "timed out waiting for \"" << text << "\"\nscreen:\n"
+  ADD_FAILURE() << "timed out waiting for " << what << "\nscreen:\n"
                 << screen << "\ntmux said:\n"
                 << file_text(log_);
   return screen;

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zeblo::test {
 
 // text as one word for the shell.
 std::string shell_word(const std::string& text);
+
+// A shell command that runs the built zeblo with no parameter in dir, after environment (say
+// "TERM=vt100"), then prints "EXIT:<code> SANE:<yes|no>": its exit code and whether the
+// terminal's settings came back as they were. The shell outlives the signals typed at the
+// terminal (Ctrl-C, Ctrl-\), which reach it too, and the program gets them as it would alone.
+std::string setup_command(const std::string& dir, const std::string& environment = "");
 
 // A private tmux server with one pane of a fixed size, for driving the real program the way a
 // person at a terminal would. Every session gets a socket of its own, so neither parallel tests
@@ -36,8 +43,15 @@ class TmuxSession {
   // times out fails the test, showing the screen and what tmux reported.
   std::string wait_for(const std::string& text, Colours colours = kTextOnly);
 
+  // Waits the same way until done() holds for the pane's text; what names the wait in the
+  // report of one that timed out. Returns the last capture.
+  std::string wait_until(const std::function<bool(const std::string& screen)>& done,
+                         const std::string& what);
+
  private:
   std::string tmux(const std::string& args);
+  std::string poll(const std::function<bool(const std::string& screen)>& done, Colours colours,
+                   const std::string& what);
   std::string socket_;
   std::string log_;  // tmux's standard error, for the report of a failed wait
 };

@@ -2,93 +2,24 @@
 // process's own terminal and signal handlers are never touched.
 #include "toolkit/curses_terminal.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <functional>
-#include <thread>
+#include <string>
+#include <vector>
 
-#include "support/test_support.h"
+#include "support/pty_child.h"
 
 namespace zeblo {
 namespace {
 
-// A child whose standard input and output are the slave side of a new pty, in a session of
-// its own, so the pty is not its controlling terminal and closing the master sends no signal.
-struct PtyChild {
-  pid_t pid = -1;
-  int master = -1;
-  int ready = -1;  // the child writes one byte here when it is where the test wants it
-};
-
-PtyChild start_on_pty(const std::function<int(int ready_fd)>& body) {
-  int master = -1;
-  int slave = -1;
-  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
-  int ready[2];
-  if (::pipe(ready) != 0) return {};
-  std::fflush(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    ::dup2(slave, STDIN_FILENO);
-    ::dup2(slave, STDOUT_FILENO);
-    for (int fd : {master, slave, ready[0]}) ::close(fd);
-    ::setenv("TERM", "xterm", 1);
-    ::_exit(body(ready[1]));
-  }
-  ::close(slave);
-  ::close(ready[1]);
-  return {pid, master, ready[0]};
-}
-
-// Waits for the child's byte on the ready pipe, reading (and dropping) what it writes to its
-// terminal meanwhile; false when it ends or the deadline passes first.
-bool wait_until_ready(const PtyChild& child) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  char buffer[4096];
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd fds[2] = {{child.ready, POLLIN, 0}, {child.master, POLLIN, 0}};
-    if (::poll(fds, 2, 100) <= 0) continue;
-    if (fds[1].revents & POLLIN) (void)!::read(child.master, buffer, sizeof buffer);
-    if (fds[0].revents & (POLLIN | POLLHUP)) return ::read(child.ready, buffer, 1) == 1;
-  }
-  return false;
-}
-
-// The child's exit code, or -1 if it has not ended by the deadline (it is killed then).
-int wait_for_exit(PtyChild& child) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int status = 0;
-  while (::waitpid(child.pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(child.pid, SIGKILL);
-      ::waitpid(child.pid, &status, 0);
-      return -1;
-    }
-    if (child.master >= 0) {
-      char buffer[4096];
-      pollfd fd{child.master, POLLIN, 0};
-      if (::poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN)) {
-        (void)!::read(child.master, buffer, sizeof buffer);
-      }
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  for (int fd : {child.master, child.ready}) {
-    if (fd >= 0) ::close(fd);
-  }
-  return test::exit_code_of(status);
-}
+using test::next_line;
+using test::PtyChild;
+using test::start_on_pty;
+using test::wait_for_exit;
+using test::wait_until_ready;
 
 void note(int /*signal*/) {}
 
@@ -103,7 +34,8 @@ TEST(CursesTerminal, SignalHandlersComeBackWhenTheScreenCloses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PtyChild child = start_on_pty([&](int /*ready*/) {
-      const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+      const int signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                             SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
       for (int s : signals) std::signal(s, c.handler);
       CursesTerminal terminal;
       if (terminal.start() != TerminalStart::kStarted) return 10;
@@ -134,6 +66,86 @@ TEST(CursesTerminal, ATerminalThatGoesAwayEndsTheWait) {
   ::close(child.master);
   child.master = -1;
   EXPECT_EQ(wait_for_exit(child), 0);
+}
+
+// An event as one line, for the child to report.
+std::string described(const Event& e) {
+  if (e.type != EventType::kKey) return "event " + std::to_string(static_cast<int>(e.type));
+  return "key " + std::to_string(static_cast<int>(e.key)) + " " + std::to_string(e.ch);
+}
+
+TEST(CursesTerminal, EveryKeyArrivesWholeWhateverTheTerminalType) {
+  // What a terminal sends, and the events it must give: ncurses decodes it, with the sequences
+  // the entry lacks taught to it, or it is one key with no use here. Never an Esc and typing.
+  struct Case {
+    std::string bytes;
+    std::vector<Event> events;
+  };
+  const Event other = key_press(Key::kOther);
+  const Case cases[] = {
+      {"\x1b[A", {key_press(Key::kUp)}},
+      {"\x1bOB", {key_press(Key::kDown)}},
+      {"\x1b[1~", {key_press(Key::kHome)}},
+      {"\x1b[4~", {key_press(Key::kEnd)}},
+      {"\x1bOF", {key_press(Key::kEnd)}},
+      {"\x1b[8~", {key_press(Key::kEnd)}},
+      {"\x1b[5~", {key_press(Key::kPgUp)}},
+      {"\x1b[6~", {key_press(Key::kPgDn)}},
+      {"\x1b[1;5H", {key_press(Key::kCtrlHome)}},
+      {"\x1b[1;5F", {key_press(Key::kCtrlEnd)}},
+      {"\x1b[8^", {key_press(Key::kCtrlEnd)}},
+      {"\x1bOM", {key_press(Key::kEnter)}},
+      {"\r", {key_press(Key::kEnter)}},
+      {" ", {key_press(Key::kSpace)}},
+      {"\x1b", {key_press(Key::kEsc)}},
+      {"\x1b\x1b", {key_press(Key::kEsc), key_press(Key::kEsc)}},
+      {"\x0c", {{EventType::kRepaint}}},
+      // Shift-Up, Ctrl-PgDn, F1, rxvt's Shift-Left, Alt-x, Alt-Enter, Alt-O with nothing after.
+      {"\x1b[1;2A", {other}},
+      {"\x1b[6;5~", {other}},
+      {"\x1bOP", {other}},
+      {"\x1b[d", {other}},
+      {"\x1bx", {other}},
+      {"\x1b\r", {other}},
+      {"\x1bO", {other}},
+      // Sequences nobody taught ncurses: dropped whole.
+      {"\x1b[200~", {other}},
+      {"\x1b[99;9Z", {other}},
+      {"\x1b[?1;2c", {other}},
+  };
+  for (const char* type : {"xterm", "xterm-256color", "screen", "screen-256color", "tmux-256color",
+                           "linux", "vt100"}) {
+    SCOPED_TRACE(type);
+    PtyChild child = start_on_pty(
+        [](int report) {
+          CursesTerminal terminal;
+          if (terminal.start() != TerminalStart::kStarted) return 10;
+          (void)!::write(report, "ready\n", 6);
+          for (;;) {
+            Event e = terminal.next_event();
+            std::string line = described(e) + "\n";
+            (void)!::write(report, line.data(), line.size());
+            if (e.type == EventType::kAbort) break;
+          }
+          terminal.stop();
+          return 0;
+        },
+        type);
+    ASSERT_GT(child.pid, 0);
+    ASSERT_EQ(next_line(child), "ready");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::PrintToString(c.bytes));
+      ASSERT_EQ(::write(child.master, c.bytes.data(), c.bytes.size()),
+                static_cast<ssize_t>(c.bytes.size()));
+      for (const Event& e : c.events) EXPECT_EQ(next_line(child), described(e));
+      // Nothing more came of the bytes: the next event is the next key.
+      ASSERT_EQ(::write(child.master, "z", 1), 1);
+      EXPECT_EQ(next_line(child), described(typed(U'z')));
+    }
+    ::close(child.master);
+    child.master = -1;
+    EXPECT_EQ(wait_for_exit(child), 0);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -30,7 +31,10 @@ class DirectoryPicker : public ::testing::Test {
     WRITEAT(10, 7, kRed, kBlack, "under the picker");
   }
   void TearDown() override { DTTT = {}; }
+  test::ScopedLocale locale{"C.UTF-8"};
 };
+
+constexpr const char* kHint = "↑↓ PgUp PgDn Home End move  Enter choose  Space details  Esc leave";
 
 std::vector<test::FixedEntry> listing() {
   test::FixedEntry subdir = file_entry("CBBS0589.OLD");
@@ -66,6 +70,10 @@ TEST_F(DirectoryPicker, ListsMatchingFilesInDirectoryOrder) {
   EXPECT_EQ(shown.at(8, 6).attr, DTTT.hi_attr);  // the highlight starts on the first file
   EXPECT_EQ(shown.at(60, 6).attr, DTTT.hi_attr);
   EXPECT_EQ(shown.at(8, 7).attr, DTTT.body_attr);
+  EXPECT_EQ(screen_row(shown, 25), kHint);
+  // A terminal that cannot hide the cursor shows it on the highlighted name.
+  EXPECT_EQ(shown.park_col, 9);
+  EXPECT_EQ(shown.park_row, 6);
 }
 
 TEST_F(DirectoryPicker, Endings) {
@@ -99,6 +107,26 @@ TEST_F(DirectoryPicker, Endings) {
        0,
        "/bbs/CBBS"},
       {"the left button chooses", {mouse_at(EventType::kMouseLeft, 20, 7)}, 0, "/bbs/cbbs0489.typ"},
+      {"a click off the files does nothing",
+       {mouse_at(EventType::kMouseLeft, 20, 9), mouse_at(EventType::kMouseLeft, 7, 7),
+        mouse_at(EventType::kMouseLeft, 70, 7), mouse_at(EventType::kMouseLeft, 20, 5),
+        key_press(Key::kDown), key_press(Key::kEnter)},
+       0,
+       "/bbs/cbbs0489.typ"},
+      {"the wheel moves one file and stops at the ends",
+       {{EventType::kWheelUp},
+        {EventType::kWheelDown},
+        {EventType::kWheelDown},
+        {EventType::kWheelDown},
+        key_press(Key::kEnter)},
+       0,
+       "/bbs/CBBS"},
+      {"keys of no use here, and what is left of a sequence",
+       {key_press(Key::kOther), typed(U'['), typed(U'~'), key_press(Key::kNone),
+        key_press(Key::kDown), key_press(Key::kEnter)},
+       0,
+       "/bbs/cbbs0489.typ"},
+      {"Ctrl-L", {{EventType::kRepaint}, key_press(Key::kEnter)}, 0, "/bbs/CBBS0589.NAM"},
       {"space switches the details, not the choice",
        {key_press(Key::kSpace), key_press(Key::kEnter)},
        0,
@@ -123,7 +151,8 @@ TEST_F(DirectoryPicker, Endings) {
 
 TEST_F(DirectoryPicker, NoFilesFound) {
   FixedDirectory dir("/bbs", {file_entry("README")});
-  ScriptedTerminal terminal({mouse_at(EventType::kMouseMove, 1, 1), key_press(Key::kOther)});
+  ScriptedTerminal terminal(
+      {mouse_at(EventType::kMouseMove, 1, 1), {EventType::kRepaint}, key_press(Key::kOther)});
   TextScreen before = the_screen;
   std::int16_t status = -1;
   EXPECT_EQ(DISPLAY_DIRECTORY("CBBS*.*", status), "");
@@ -131,6 +160,7 @@ TEST_F(DirectoryPicker, NoFilesFound) {
   EXPECT_NE(screen_row(terminal.presented.at(0), 9).find("No files found.... press any key"),
             std::string::npos);
   EXPECT_EQ(terminal.presented.size(), 2U);  // mouse motion is no key
+  EXPECT_EQ(terminal.repainted.size(), 1U);  // nor is Ctrl-L
   EXPECT_TRUE(the_screen == before);
 }
 
@@ -182,6 +212,69 @@ TEST_F(DirectoryPicker, NamesOnlyViewAndLongNames) {
             "      ║ CBBS0589-with-a-very-long-name-indeed.NAM           ║");
   EXPECT_EQ(screen_row(terminal.presented.at(1), 7),
             "      ║ CBBS\uFFFD[2J.NAM" + std::string(40, ' ') + "║");
+}
+
+TEST_F(DirectoryPicker, WideZeroWidthAndFormatCharactersKeepTheFrame) {
+  // A zero-width space and a right-to-left override that is never closed, spelled as bytes.
+  // NOLINTNEXTLINE(misc-misleading-bidirectional): the open override is the point
+  const std::string overriding = "CBBS\u200B\xe2\x80\xae.NAM";
+  FixedDirectory dir(
+      "/bbs", {file_entry("CBBS日本.NAM"), file_entry("CBBSe\u0301.NAM"), file_entry(overriding),
+               file_entry("CBBS\uFEFF😀.NAM"), file_entry("CBBS0589-日本日本日本日本.NAM"),
+               file_entry("CBBS0589-X日本日本日本.NAM"), file_entry("CBBS0589.NAM")});
+  ScriptedTerminal terminal({key_press(Key::kSpace), key_press(Key::kEsc)});
+  std::int16_t status = -1;
+  DISPLAY_DIRECTORY("CBBS*.*", status);
+  ASSERT_EQ(terminal.presented.size(), 2U);
+  // Each name as shown and the cells it takes, whole and cut to the details view's 20 cells;
+  // a wide character that would straddle the cut goes with the part left out.
+  struct Row {
+    std::string whole;
+    int whole_cells;
+    std::string cut;
+    int cut_cells;
+  };
+  const Row rows[] = {
+      {"CBBS日本.NAM", 12, "CBBS日本.NAM", 12},
+      {"CBBSe\uFFFD.NAM", 10, "CBBSe\uFFFD.NAM", 10},
+      {"CBBS\uFFFD\uFFFD.NAM", 10, "CBBS\uFFFD\uFFFD.NAM", 10},
+      {"CBBS\uFFFD😀.NAM", 11, "CBBS\uFFFD😀.NAM", 11},
+      {"CBBS0589-日本日本日本日本.NAM", 29, "CBBS0589-日本日本日…", 20},
+      {"CBBS0589-X日本日本日本.NAM", 26, "CBBS0589-X日本日本…", 19},
+      {"CBBS0589.NAM", 12, "CBBS0589.NAM", 12},
+  };
+  auto blanks = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
+  for (int i = 0; i < 7; ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.whole);
+    EXPECT_EQ(
+        screen_row(terminal.presented[0], 6 + i),
+        "      ║ " + row.cut + blanks(20 - row.cut_cells) + "      1000 1989-05-01 00:00     ║");
+    // The names alone, in 51 cells: nothing of the wider view is left behind.
+    EXPECT_EQ(screen_row(terminal.presented[1], 6 + i),
+              "      ║ " + row.whole + blanks(51 - row.whole_cells) + " ║");
+    for (const TextScreen& shown : terminal.presented) {
+      EXPECT_EQ(shown.at(7, 6 + i).ch, U'║');
+      EXPECT_EQ(shown.at(61, 6 + i).ch, U'║');
+    }
+  }
+}
+
+TEST_F(DirectoryPicker, AFileThatCannotBeOpenedIsRefusedWhileThePickerStaysOpen) {
+  FixedDirectory dir("/bbs", listing(), {{"CBBS0589.NAM", EACCES}});
+  ScriptedTerminal terminal({key_press(Key::kEnter), mouse_at(EventType::kMouseMove, 1, 1),
+                             key_press(Key::kDown), key_press(Key::kEnter)});
+  std::int16_t status = -1;
+  EXPECT_EQ(DISPLAY_DIRECTORY("CBBS*.*", status), "/bbs/cbbs0489.typ");
+  EXPECT_EQ(status, kDirChosen);
+  ASSERT_EQ(terminal.presented.size(), 4U);
+  EXPECT_EQ(screen_row(terminal.presented[0], 25), kHint);
+  // The reason stays on row 25 until the next key; the mouse's moving is none.
+  for (int i : {1, 2}) {
+    EXPECT_EQ(screen_row(terminal.presented[i], 25), "Cannot read CBBS0589.NAM: Permission denied");
+    EXPECT_EQ(terminal.presented[i].at(1, 25).attr, DTTT.message_attr);
+  }
+  EXPECT_EQ(screen_row(terminal.presented[3], 25), kHint);
 }
 
 }  // namespace

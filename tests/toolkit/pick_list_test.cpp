@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted_terminal.h"
+#include "toolkit/screen_ops.h"
 
 namespace zeblo {
 namespace {
@@ -26,6 +27,7 @@ class PickList : public ::testing::Test {
     LTTT.Y = 6;
   }
   void TearDown() override { LTTT = {}; }
+  test::ScopedLocale locale{"C.UTF-8"};
 };
 
 TEST_F(PickList, KeysAndMouse) {
@@ -50,6 +52,14 @@ TEST_F(PickList, KeysAndMouse) {
       {"other keys do nothing",
        {key_press(Key::kLeft), typed(U'x'), key_press(Key::kDown), key_press(Key::kEnter)},
        2},
+      // Whatever the terminal sent that has no use here: never an Esc, which takes the entry.
+      {"a key that was not decoded",
+       {key_press(Key::kOther), key_press(Key::kDown), key_press(Key::kEnter)},
+       2},
+      {"what is left of a sequence",
+       {typed(U'['), typed(U'4'), typed(U'~'), key_press(Key::kDown), key_press(Key::kEnter)},
+       2},
+      {"no key at all", {key_press(Key::kNone), key_press(Key::kEnter)}, 1},
       {"the mouse moves the highlight",
        {mouse_at(EventType::kMouseMove, 45, 11), key_press(Key::kEnter)},
        5},
@@ -58,6 +68,21 @@ TEST_F(PickList, KeysAndMouse) {
         mouse_at(EventType::kMouseMove, 45, 5), key_press(Key::kEnter)},
        6},
       {"the left button chooses what it points at", {left_at_row_9}, 3},
+      {"a click off the entries does nothing",
+       {mouse_at(EventType::kMouseLeft, 20, 9), mouse_at(EventType::kMouseLeft, 42, 9),
+        mouse_at(EventType::kMouseLeft, 53, 9), mouse_at(EventType::kMouseLeft, 47, 6),
+        mouse_at(EventType::kMouseLeft, 47, 13), key_press(Key::kDown), key_press(Key::kEnter)},
+       2},
+      {"the wheel moves one entry",
+       {{EventType::kWheelDown}, {EventType::kWheelDown}, key_press(Key::kEnter)},
+       3},
+      {"the wheel stops at the first", {{EventType::kWheelUp}, key_press(Key::kEnter)}, 1},
+      {"the wheel stops at the last",
+       {key_press(Key::kEnd),
+        {EventType::kWheelDown},
+        {EventType::kWheelUp},
+        key_press(Key::kEnter)},
+       5},
       {"the right button is Esc",
        {key_press(Key::kDown), mouse_at(EventType::kMouseRight, 1, 1)},
        2},
@@ -93,6 +118,33 @@ TEST_F(PickList, FrameAndEntries) {
   EXPECT_NE(the_screen.at(44, 8).attr, LTTT.hi_attr);
   EXPECT_NE(the_screen.at(53, 8).attr, LTTT.hi_attr);
   EXPECT_NE(the_screen.at(45, 7).attr, LTTT.hi_attr);
+  // A terminal that cannot hide the cursor shows it on the highlighted entry.
+  EXPECT_EQ(terminal.presented.at(1).park_col, 46);
+  EXPECT_EQ(terminal.presented.at(1).park_row, 8);
+}
+
+TEST_F(PickList, RowTwentyFiveShowsTheKeysWhileTheListIsOpen) {
+  WRITEAT(1, 25, kRed, kBlack, "under the hint");
+  const auto before = the_screen.cells[24];
+  ScriptedTerminal terminal({key_press(Key::kDown), key_press(Key::kEnter)});
+  SHOW_LIST(kRates);
+  for (const TextScreen& shown : terminal.presented) {
+    EXPECT_EQ(screen_row(shown, 25), "↑↓ move  Enter choose");
+  }
+  EXPECT_EQ(the_screen.cells[24], before);
+}
+
+TEST_F(PickList, CtrlLRepaintsTheListAsItStands) {
+  ScriptedTerminal terminal({key_press(Key::kDown),
+                             {EventType::kRepaint},
+                             {EventType::kRepaint},
+                             key_press(Key::kEnter)});
+  SHOW_LIST(kRates);
+  EXPECT_EQ(L_PICK, 2);
+  ASSERT_EQ(terminal.presented.size(), 2U);
+  ASSERT_EQ(terminal.repainted.size(), 2U);
+  EXPECT_TRUE(terminal.repainted[0] == terminal.presented[1]);
+  EXPECT_TRUE(terminal.repainted[1] == terminal.presented[1]);
 }
 
 TEST_F(PickList, AnAbortEndsTheListAtOnce) {

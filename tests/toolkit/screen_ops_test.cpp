@@ -4,6 +4,7 @@
 
 #include "base/utf8.h"
 #include "support/scripted_terminal.h"
+#include "toolkit/shown_text.h"
 #include "toolkit/text_screen.h"
 
 namespace zeblo {
@@ -14,6 +15,7 @@ using test::screen_row;
 class ScreenOps : public ::testing::Test {
  protected:
   void SetUp() override { the_screen = {}; }
+  test::ScopedLocale locale{"C.UTF-8"};
 };
 
 TEST_F(ScreenOps, ClearAndFrames) {
@@ -88,6 +90,78 @@ TEST_F(ScreenOps, WriteAtCutsAndShowsOutsideTextSafely) {
     WRITEAT(1, 4, kCyan, kBlack, c.text);
     EXPECT_EQ(screen_row(the_screen, 4), c.shown);
     EXPECT_EQ(safe_text(c.text), c.shown);
+  }
+}
+
+TEST_F(ScreenOps, CharactersTakeTheCellsTheyShowIn) {
+  struct Case {
+    const char* what;
+    const char* locale;
+    std::string_view text;
+    std::string shown;
+    int width;
+  };
+  const Case cases[] = {
+      {"wide characters take two cells", "C.UTF-8", "CBBS日本😀", "CBBS日本😀", 10},
+      {"a combining mark stands alone", "C.UTF-8", "e\u0301", "e\uFFFD", 2},
+      // The direction marks and overrides spelled as bytes, so that they steer no source text.
+      {"format characters show", "C.UTF-8",
+       // NOLINTNEXTLINE(misc-misleading-bidirectional): the open overrides are the point
+       "a\u200B\xe2\x80\x8f"
+       "b\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9\uFEFF",
+       "a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 9},
+      {"a character the locale lacks", "C", "Café 日本", "Caf\uFFFD \uFFFD\uFFFD", 7},
+      {"line drawing comes from the terminal", "C", "↑↓ ║", "↑↓ ║", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScopedLocale users(c.locale);
+    the_screen = {};
+    WRITEAT(1, 1, kCyan, kBlack, c.text);
+    EXPECT_EQ(screen_row(the_screen, 1), c.shown);
+    EXPECT_EQ(display_width(c.text), c.width);
+    // Every cell after the text is blank: the text took exactly its width.
+    EXPECT_EQ(the_screen.at(c.width, 1).attr, attribute(kCyan, kBlack));
+    EXPECT_EQ(the_screen.at(c.width + 1, 1), Cell{});
+  }
+}
+
+TEST_F(ScreenOps, AWideCharacterIsNeverSplit) {
+  // Cut at the screen's edge: the wide character that would stick out is left out.
+  WRITEAT(75, 1, kCyan, kBlack, "ab日本");
+  EXPECT_EQ(screen_row(the_screen, 1), std::string(74, ' ') + "ab日本");
+  WRITEAT(76, 2, kCyan, kBlack, "ab日本");
+  EXPECT_EQ(screen_row(the_screen, 2), std::string(75, ' ') + "ab日");
+  EXPECT_EQ(the_screen.at(80, 2), Cell{});
+  WRITEAT(1, 3, kCyan, kBlack, std::string(79, 'x') + "日");
+  EXPECT_EQ(screen_row(the_screen, 3), std::string(79, 'x'));
+
+  // Writing over one half of a wide character blanks its other half.
+  struct Case {
+    const char* what;
+    void (*overwrite)();
+    std::string row;
+  };
+  const Case cases[] = {
+      {"its right half", [] { WRITEAT(2, 4, kRed, kBlack, "a"); }, " a本"},
+      {"its left half", [] { WRITEAT(3, 4, kRed, kBlack, "a"); }, "日a"},
+      {"both, with a wide one between", [] { WRITEAT(2, 4, kRed, kBlack, "語"); }, " 語"},
+      {"a clear from inside one into the next", [] { CLEARTEXT(2, 4, 3, 4, kLightGray, kBlack); },
+       ""},
+      {"a frame across it", [] { draw_frame(2, 3, 3, 5, 7, kSingleFrame); }, " ││"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    the_screen = {};
+    WRITEAT(1, 4, kCyan, kBlack, "日本");
+    c.overwrite();
+    EXPECT_EQ(screen_row(the_screen, 4), c.row);
+    // No right half is left without its character.
+    for (int col = 2; col <= kScreenColumns; ++col) {
+      if (the_screen.at(col, 4).ch != kRightHalf) continue;
+      char32_t left = the_screen.at(col - 1, 4).ch;
+      EXPECT_TRUE(left == U'日' || left == U'本' || left == U'語') << "column " << col;
+    }
   }
 }
 

@@ -1,0 +1,212 @@
+// The backend's keyboard and mouse: the other file that talks to ncurses.
+#include "toolkit/curses_input.h"
+
+#include <curses.h>
+#include <term.h>  // tigetstr; its macros are undone below
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "toolkit/key_sequences.h"
+
+#undef lines
+#undef columns
+#undef cursor_visible
+
+namespace zeblo {
+
+namespace {
+
+struct InputState {
+  std::vector<std::pair<int, Key>> entry_codes;  // keys that the terminfo entry numbers itself
+  bool motion = false;                           // mouse motion reporting was switched on
+};
+// Made on first use: a static object with a destructor would be set up by every run, and the
+// command line never opens the screen.
+InputState& input_state() {
+  static InputState state;
+  return state;
+}
+
+// What ncurses' own key codes stand for. The keypad's corners count as the keys printed on them.
+constexpr struct {
+  int code;
+  Key key;
+} kFunctionKeys[] = {
+    {KEY_UP, Key::kUp},       {KEY_DOWN, Key::kDown},  {KEY_LEFT, Key::kLeft},
+    {KEY_RIGHT, Key::kRight}, {KEY_HOME, Key::kHome},  {KEY_A1, Key::kHome},
+    {KEY_END, Key::kEnd},     {KEY_C1, Key::kEnd},     {KEY_PPAGE, Key::kPgUp},
+    {KEY_A3, Key::kPgUp},     {KEY_NPAGE, Key::kPgDn}, {KEY_C3, Key::kPgDn},
+    {KEY_ENTER, Key::kEnter},
+};
+
+// Codes for the sequences taught to ncurses here, one for each key, far above those ncurses
+// gives the terminfo entry's own extended keys.
+constexpr int kOwnCodes = KEY_MAX + 0x1000;
+constexpr int kKeyCount = static_cast<int>(Key::kOther) + 1;
+
+int own_code(Key key) {
+  return kOwnCodes + static_cast<int>(key);
+}
+
+// The terminfo entry's names for Ctrl-Home and Ctrl-End, where they differ from xterm's.
+constexpr struct {
+  const char* name;
+  Key key;
+} kExtendedKeys[] = {{"kHOM5", Key::kCtrlHome}, {"kEND5", Key::kCtrlEnd}};
+
+// Lets ncurses decode every well-known key sequence: those the terminfo entry describes keep
+// the entry's meaning, the others are defined here.
+void teach_keys() {
+  input_state().entry_codes.clear();
+  for (const auto& extended : kExtendedKeys) {
+    const char* sequence = string_capability(extended.name);
+    int code = sequence == nullptr ? 0 : key_defined(sequence);
+    if (code > 0) input_state().entry_codes.emplace_back(code, extended.key);
+  }
+  for (const KeySequence& s : well_known_key_sequences()) {
+    int code = key_defined(s.bytes.c_str());
+    if (code == 0) {
+      define_key(s.bytes.c_str(), own_code(s.key));
+    } else if (code > KEY_MAX && code < kOwnCodes && s.key != Key::kOther) {
+      input_state().entry_codes.emplace_back(code, s.key);
+    }
+  }
+}
+
+Key key_of_code(int code) {
+  if (code >= kOwnCodes && code < kOwnCodes + kKeyCount) return static_cast<Key>(code - kOwnCodes);
+  for (const auto& [entry_code, key] : input_state().entry_codes) {
+    if (entry_code == code) return key;
+  }
+  for (const auto& entry : kFunctionKeys) {
+    if (entry.code == code) return entry.key;
+  }
+  return Key::kOther;
+}
+
+constexpr wint_t kEscape = 27;
+constexpr wint_t kCtrlL = 12;
+
+// Reads what is already waiting, without waiting for more.
+int read_waiting(wint_t& ch) {
+  wtimeout(stdscr, 0);
+  int code = wget_wch(stdscr, &ch);
+  wtimeout(stdscr, 200);
+  return code;
+}
+
+// Drops the rest of a control sequence that ncurses could not decode: after ESC [ the
+// parameter and intermediate bytes up to the final byte from @ to ~ (ECMA-48), after ESC O
+// one byte. Its keys are ncurses' to decode; this only finds where an unknown one ends.
+void drop_sequence_rest(wint_t introducer) {
+  for (;;) {
+    wint_t ch = 0;
+    int code = read_waiting(ch);
+    if (code == ERR) return;
+    if (code == KEY_CODE_YES || ch == kEscape) {  // the next key has begun
+      code == KEY_CODE_YES ? ungetch(static_cast<int>(ch)) : unget_wch(static_cast<wchar_t>(ch));
+      return;
+    }
+    if (introducer == 'O' || (ch >= 0x40 && ch <= 0x7E)) return;
+  }
+}
+
+// An Esc that ncurses hands over alone was pressed alone, unless more came with it: then it
+// began a key that ncurses could not decode (an unknown sequence, Alt and a key), which the
+// set-up ignores whole.
+Event after_escape() {
+  wint_t ch = 0;
+  int code = read_waiting(ch);
+  if (code == ERR) return key_press(Key::kEsc);
+  if (code == OK && ch == kEscape) {  // Esc twice
+    unget_wch(static_cast<wchar_t>(ch));
+    return key_press(Key::kEsc);
+  }
+  if (code == OK && (ch == '[' || ch == 'O')) drop_sequence_rest(ch);
+  return key_press(Key::kOther);
+}
+
+// Characters with a meaning of their own; every other one is typed text.
+constexpr struct {
+  wint_t ch;
+  Key key;
+} kCharacterKeys[] = {
+    {L'\r', Key::kEnter},
+    {L'\n', Key::kEnter},
+    {L' ', Key::kSpace},
+};
+
+Event key_event(int code, wint_t ch) {
+  if (code == KEY_CODE_YES) {
+    if (ch == KEY_RESIZE) return {EventType::kResize};
+    return key_press(key_of_code(static_cast<int>(ch)));
+  }
+  if (ch == kEscape) return after_escape();
+  if (ch == kCtrlL) return {EventType::kRepaint};
+  for (const auto& entry : kCharacterKeys) {
+    if (entry.ch == ch) return key_press(entry.key);
+  }
+  return typed(static_cast<char32_t>(ch));
+}
+
+// A mouse report as an event; nothing for reports the pickers do not use (releases and the
+// like).
+std::optional<Event> mouse_event() {
+  MEVENT m{};
+  if (getmouse(&m) != OK) return std::nullopt;
+  constexpr struct {
+    mmask_t mask;  // not "buttons": term.h takes that name for a capability
+    EventType type;
+  } kReports[] = {
+      {BUTTON1_PRESSED | BUTTON1_CLICKED, EventType::kMouseLeft},
+      {BUTTON3_PRESSED | BUTTON3_CLICKED, EventType::kMouseRight},
+      {BUTTON4_PRESSED, EventType::kWheelUp},
+      {BUTTON5_PRESSED, EventType::kWheelDown},
+      {REPORT_MOUSE_POSITION, EventType::kMouseMove},
+  };
+  for (const auto& report : kReports) {
+    if (m.bstate & report.mask) return mouse_at(report.type, m.x + 1, m.y + 1);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const char* string_capability(const char* name) {
+  const char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): tigetstr's own value for "not a string"
+  if (value == reinterpret_cast<char*>(-1) || value == nullptr || *value == '\0') return nullptr;
+  return value;
+}
+
+void start_input() {
+  teach_keys();
+  mmask_t wanted = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED |
+                   BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
+  if (mousemask(wanted, nullptr) == 0) return;
+  mouseinterval(0);  // a press acts at once, without waiting to see whether it is a click
+  // ncurses asks xterm-like terminals for button reports only; motion needs mode 1003.
+  if (string_capability("kmous") != nullptr) {
+    std::fputs("\033[?1003h", stdout);
+    std::fflush(stdout);
+    input_state().motion = true;
+  }
+}
+
+void stop_input() {
+  if (input_state().motion) {
+    std::fputs("\033[?1003l", stdout);
+    std::fflush(stdout);
+  }
+  input_state().motion = false;
+  mousemask(0, nullptr);
+}
+
+std::optional<Event> input_event(int code, wint_t ch) {
+  if (code == KEY_CODE_YES && ch == KEY_MOUSE) return mouse_event();
+  return key_event(code, ch);
+}
+
+}  // namespace zeblo
