@@ -128,31 +128,27 @@ EOF
     printf 'timed out waiting for %s; the terminal shows:\n%s\n' "$1" "$screen"
     return 1
   }
+  # What is typed, and the line it must leave; each line is typed only once the one before
+  # shows, since keys that arrive while bash runs a command are echoed out of turn.
   typed=('zeblo CBBS\ ' 'zeblo "CBBS 0' 'zeblo CBBS\$' "zeblo CBBS\\'" 'zeblo CBBS0589.NAM 96'
     'zeblo $(touch${IFS}pwned)' 'true; zeblo x 38' 'fonview --c')
-  want='$ # zeblo CBBS\ 0789.NAM
-$ # zeblo "CBBS 0789.NAM"
-$ # zeblo CBBS\$\(touch\ pwned\).NAM
-$ # zeblo CBBS\'"'"'x\&y\;.NAM
-$ # zeblo CBBS0589.NAM 9600
-$ # zeblo $(touch${IFS}pwned)
-$ # true; zeblo x 38400
-$ # fonview --csv
-$ # done'
+  wanted=('$ # zeblo CBBS\ 0789.NAM' '$ # zeblo "CBBS 0789.NAM"'
+    '$ # zeblo CBBS\$\(touch\ pwned\).NAM' "\$ # zeblo CBBS\\'x\\&y\\;.NAM"
+    '$ # zeblo CBBS0589.NAM 9600' '$ # zeblo $(touch${IFS}pwned)' '$ # true; zeblo x 38400'
+    '$ # fonview --csv')
   if wait_for READY; then
-    for line in "${typed[@]}"; do
-      tmux -S "$tmux_socket" send-keys -l "$line"
+    for i in "${!typed[@]}"; do
+      tmux -S "$tmux_socket" send-keys -l "${typed[$i]}"
       tmux -S "$tmux_socket" send-keys Tab C-a '#' Space Enter
-    done
-    tmux -S "$tmux_socket" send-keys -l '# done'
-    tmux -S "$tmux_socket" send-keys Enter
-    if wait_for '$ # done'; then
-      got=$(printf '%s\n' "$screen" | sed -n 's/ *$//; /^\$ # /p')
-      if [ "$got" != "$want" ]; then
-        printf 'in the terminal:\n%s\nwanted:\n%s\n' "$got" "$want"
+      if ! wait_for "${wanted[$i]}"; then
         status=1
+        break
       fi
-    else
+    done
+    got=$(printf '%s\n' "$screen" | sed -n 's/ *$//; /^\$ # /p')
+    want=$(printf '%s\n' "${wanted[@]}")
+    if [ "$status" -eq 0 ] && [ "$got" != "$want" ]; then
+      printf 'in the terminal:\n%s\nwanted:\n%s\n' "$got" "$want"
       status=1
     fi
   else
