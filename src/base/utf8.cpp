@@ -1,5 +1,7 @@
 #include "base/utf8.h"
 
+#include <string>
+
 namespace zeblo {
 
 namespace {
@@ -76,6 +78,15 @@ std::string safe_text(std::string_view text) {
   std::string out;
   for (char32_t ch : display_chars(text)) append_utf8(out, ch);
   return out;
+}
+
+bool is_utf8_codeset(std::string_view codeset) {
+  std::string name;
+  for (char c : codeset) {
+    if (c == '-' || c == '_') continue;
+    name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return name == "UTF8";
 }
 
 }  // namespace zeblo

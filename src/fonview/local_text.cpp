@@ -30,8 +30,8 @@ void append_caret(std::string& out, unsigned char control) {
 }  // namespace
 
 LocalCharset local_charset_of(std::string_view charset) {
+  if (is_utf8_codeset(charset)) return LocalCharset::kUtf8;
   std::string name = plain_name(charset);
-  if (name == "UTF8") return LocalCharset::kUtf8;
   if (name == "ANSIX3.41968" || name == "ASCII" || name == "USASCII" || name == "646") {
     return LocalCharset::kAscii;
   }

@@ -12,10 +12,10 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <cwchar>
 #include <optional>
 
+#include "base/utf8.h"
 #include "toolkit/curses_input.h"
 #include "toolkit/terminal_signals.h"
 
@@ -174,7 +174,7 @@ TerminalStart CursesTerminal::start() {
   }
   started_ = true;
   holder = this;
-  curses.utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+  curses.utf8 = is_utf8_codeset(::nl_langinfo(CODESET));
   curses.alternate_screen = string_capability("smcup") != nullptr;
   cbreak();
   noecho();

@@ -4,7 +4,6 @@
 #include <langinfo.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cwchar>
 #include <memory>
 
@@ -21,10 +20,6 @@ constexpr char32_t kReplacement = U'\uFFFD';
 bool is_format_char(char32_t ch) {
   return (ch >= 0x200B && ch <= 0x200F) || (ch >= 0x202A && ch <= 0x202E) ||
          (ch >= 0x2066 && ch <= 0x2069) || ch == 0xFEFF;
-}
-
-bool is_utf8(const char* codeset) {
-  return std::strcmp(codeset, "UTF-8") == 0;
 }
 
 // Cells ch takes as itself in the current locale; 0 when it cannot be shown as itself.
@@ -90,7 +85,7 @@ bool is_line_glyph(char32_t ch) {
 }
 
 std::vector<ShownChar> shown_chars(std::string_view text) {
-  const bool utf8 = is_utf8(::nl_langinfo(CODESET));
+  const bool utf8 = is_utf8_codeset(::nl_langinfo(CODESET));
   std::vector<ShownChar> shown;
   for (char32_t ch : display_chars(text)) {
     int width = cells_of(ch, utf8);
@@ -107,7 +102,7 @@ int display_width(std::string_view text) {
 
 std::string terminal_text(std::string_view text, const char* codeset) {
   std::string out;
-  const bool utf8 = is_utf8(codeset);
+  const bool utf8 = is_utf8_codeset(codeset);
   iconv_t opened = utf8 ? nullptr : ::iconv_open(codeset, "UTF-8");
   // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own value for failure
   if (opened == reinterpret_cast<iconv_t>(-1)) opened = nullptr;
