@@ -40,7 +40,7 @@ SetupOutcome run_setup_screen() {
     ActiveTerminal active(terminal);
     outcome = DISPLAY();
   }
-  terminal.present(the_screen);
+  terminal.present(the_screen());
   // A signal that came after the last question still stops the run: the handlers that would
   // have ended the process are about to be put back, and would never see it.
   if (int signal = noted_signal(); signal != 0 && outcome.end != SetupEnd::kAborted) {

@@ -141,8 +141,8 @@ struct Picker {
           DTTT.SHOWDETAILS ? details_line(file) : " " + fit(file.name, column_width() - 2) + " ";
       WRITEAT(col, row, attr & 15, attr >> 4, text);
       if (index == highlighted) {
-        the_screen.park_col = col + 1;
-        the_screen.park_row = row;
+        the_screen().park_col = col + 1;
+        the_screen().park_row = row;
       }
     }
     draw_hint();
@@ -257,16 +257,16 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
     status = problem;
     return {};
   }
-  const TextScreen saved = the_screen;
+  const TextScreen saved = the_screen();
 
   std::string separator = directory->ends_with('/') ? "" : "/";
   std::string title = *directory + separator + std::string(mask);
   Geometry g = layout();
   auto finish = [&](std::int16_t outcome, const Event& e, std::string chosen) {
     if (DTTT.RESTORESCREEN) {
-      the_screen = saved;
+      the_screen() = saved;
     } else {
-      the_screen.cells[kHintRow - 1] = saved.cells[kHintRow - 1];
+      the_screen().cells[kHintRow - 1] = saved.cells[kHintRow - 1];
     }
     status = outcome;
     directory_event = e;

@@ -5,11 +5,11 @@ namespace zeblo {
 Terminal* active_terminal = nullptr;
 
 Event show_and_wait() {
-  active_terminal->present(the_screen);
+  active_terminal->present(the_screen());
   for (;;) {
     Event e = active_terminal->next_event();
     if (e.type != EventType::kRepaint) return e;
-    active_terminal->repaint(the_screen);
+    active_terminal->repaint(the_screen());
   }
 }
 

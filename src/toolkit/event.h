@@ -82,7 +82,7 @@ class Terminal {
 // The terminal the pickers talk to while the set-up runs.
 extern Terminal* active_terminal;
 
-// Shows the_screen and waits for the next event on active_terminal. Ctrl-L repaints the
+// Shows the_screen() and waits for the next event on active_terminal. Ctrl-L repaints the
 // screen here and is never returned, so it works alike wherever the set-up waits.
 Event show_and_wait();
 

@@ -63,13 +63,13 @@ void draw(const Geometry& g, const std::vector<std::string_view>& entries, int f
                 LTTT.hi_attr >> 4);
     }
     if (L_PICKS[static_cast<std::size_t>(index) + 1]) {
-      the_screen.put(g.left + 2, row, kMark, LTTT.mark_attr);
+      the_screen().put(g.left + 2, row, kMark, LTTT.mark_attr);
     }
     std::uint8_t attr = hi ? LTTT.hi_attr : LTTT.body_attr;
     WRITEAT(g.left + 4, row, attr & 15, attr >> 4, entries[static_cast<std::size_t>(index)]);
     if (hi) {
-      the_screen.park_col = g.left + 4;
-      the_screen.park_row = row;
+      the_screen().park_col = g.left + 4;
+      the_screen().park_row = row;
     }
   }
 }
@@ -148,7 +148,7 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
   const int entry_count = static_cast<int>(entries.size());
   const Geometry g = layout(entries);
   // The hint is the list's own: what was on its row comes back when the list closes.
-  const auto under_hint = the_screen.cells[kHintRow - 1];
+  const auto under_hint = the_screen().cells[kHintRow - 1];
   draw_hint();
   int highlighted = 0;
   int first = 0;
@@ -161,7 +161,7 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
       L_CHAR = e;
       L_PICK = static_cast<std::uint8_t>(highlighted + 1);
       draw(g, entries, first, highlighted);
-      the_screen.cells[kHintRow - 1] = under_hint;
+      the_screen().cells[kHintRow - 1] = under_hint;
       return;
     }
   }

@@ -21,7 +21,7 @@ constexpr FrameChars kFrames[] = {
 };
 
 void put(int col, int row, char32_t ch, std::uint8_t attr) {
-  the_screen.put(col, row, ch, attr);
+  the_screen().put(col, row, ch, attr);
 }
 
 void fill(int left, int top, int right, int bottom, std::uint8_t attr) {
@@ -35,11 +35,11 @@ void fill(int left, int top, int right, int bottom, std::uint8_t attr) {
 }  // namespace
 
 void OFFCURSOR() {
-  the_screen.cursor_visible = false;
+  the_screen().cursor_visible = false;
 }
 
 void ONCURSOR() {
-  the_screen.cursor_visible = true;
+  the_screen().cursor_visible = true;
 }
 
 void CLEARTEXT(int left, int top, int right, int bottom, std::uint8_t fg, std::uint8_t bg) {
@@ -80,7 +80,7 @@ void WRITEAT(int col, int row, std::uint8_t fg, std::uint8_t bg, std::string_vie
   for (const ShownChar& c : shown_chars(text)) {
     // The cut falls before a wide character that would not fit whole.
     if (used + c.width > kScreenColumns || col + used + c.width - 1 > kScreenColumns) break;
-    the_screen.put(col + used, row, c.ch, attr, c.width);
+    the_screen().put(col + used, row, c.ch, attr, c.width);
     used += c.width;
   }
 }

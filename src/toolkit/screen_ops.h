@@ -5,7 +5,7 @@
 
 namespace zeblo {
 
-// Drawing on the_screen. Columns and rows count from 1; a colour is given as foreground and
+// Drawing on the_screen(). Columns and rows count from 1; a colour is given as foreground and
 // background numbers of the 16-colour palette. Nothing outside the screen is drawn.
 
 void OFFCURSOR();

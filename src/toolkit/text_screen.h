@@ -68,8 +68,8 @@ struct TextScreen {
   void split_wide(int col, int row);
 };
 
-// The program's one screen.
-extern TextScreen the_screen;
+// The program's one screen, made on first use.
+TextScreen& the_screen();
 
 // A row's characters as UTF-8, a wide character once.
 std::string row_text(const TextScreen& screen, int row);

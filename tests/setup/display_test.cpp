@@ -36,7 +36,7 @@ class Display : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_settings();
-    the_screen = {};
+    the_screen() = {};
     LTTT = {};
     DTTT = {};
   }
@@ -98,18 +98,18 @@ TEST_F(Display, EveryStepOfAFullSetUp) {
   EXPECT_EQ(asking_location.at(53, 13).ch, U'┘');
 
   // The final screen.
-  EXPECT_TRUE(the_screen.cursor_visible);
-  EXPECT_EQ(screen_row(the_screen, 2), screen_row(asking_file, 2));
-  EXPECT_EQ(screen_row(the_screen, 4), "I will convert         : /bbs/CBBS0589.NAM");
-  EXPECT_EQ(screen_row(the_screen, 5), "Your modem can handle  : 300bps");
-  EXPECT_EQ(screen_row(the_screen, 6), "You are calling from   : Chicago");
+  EXPECT_TRUE(the_screen().cursor_visible);
+  EXPECT_EQ(screen_row(the_screen(), 2), screen_row(asking_file, 2));
+  EXPECT_EQ(screen_row(the_screen(), 4), "I will convert         : /bbs/CBBS0589.NAM");
+  EXPECT_EQ(screen_row(the_screen(), 5), "Your modem can handle  : 300bps");
+  EXPECT_EQ(screen_row(the_screen(), 6), "You are calling from   : Chicago");
   for (int row : {4, 5, 6}) {
-    EXPECT_EQ(the_screen.at(24, row).ch, U':');
-    EXPECT_EQ(the_screen.at(26, row).attr, 3);
+    EXPECT_EQ(the_screen().at(24, row).ch, U':');
+    EXPECT_EQ(the_screen().at(26, row).attr, 3);
   }
   for (int row = 7; row <= 25; ++row) {
-    EXPECT_EQ(screen_row(the_screen, row), "") << "row " << row;
-    EXPECT_EQ(the_screen.at(50, row).attr, 7) << "row " << row;
+    EXPECT_EQ(screen_row(the_screen(), row), "") << "row " << row;
+    EXPECT_EQ(the_screen().at(50, row).attr, 7) << "row " << row;
   }
   EXPECT_EQ(outcome.answers,
             (std::array<std::string, 3>{"I will convert         : /bbs/CBBS0589.NAM",
@@ -158,7 +158,7 @@ TEST_F(Display, PicksGiveTheSettings) {
     EXPECT_EQ(INFILE, "/bbs/cbbs0689.typ");
     EXPECT_EQ(MAXBAUD, c.maxbaud);
     EXPECT_EQ(SETFROM, c.setfrom);
-    EXPECT_EQ(screen_row(the_screen, 6), "You are calling from   : " + std::string(c.location));
+    EXPECT_EQ(screen_row(the_screen(), 6), "You are calling from   : " + std::string(c.location));
     EXPECT_TRUE(terminal.script_done());
   }
 }
@@ -211,10 +211,10 @@ TEST_F(Display, EndingsWithoutAFile) {
     EXPECT_EQ(INFILE, "");
     EXPECT_EQ(MAXBAUD, 19200);
     EXPECT_EQ(SETFROM, kNotChosen);
-    EXPECT_TRUE(the_screen.cursor_visible);
-    EXPECT_EQ(screen_row(the_screen, 4),
+    EXPECT_TRUE(the_screen().cursor_visible);
+    EXPECT_EQ(screen_row(the_screen(), 4),
               std::string(13, ' ') + "Give me a file from the list to convert");
-    EXPECT_EQ(screen_row(the_screen, 5), "");  // no rate question
+    EXPECT_EQ(screen_row(the_screen(), 5), "");  // no rate question
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(Display, SignalDuringTheRateQuestion) {
   EXPECT_EQ(outcome.answers[0], "I will convert         : /bbs/CBBS0589.NAM");
   EXPECT_EQ(outcome.answers[1], "");
   EXPECT_EQ(MAXBAUD, 19200);
-  EXPECT_TRUE(the_screen.cursor_visible);
+  EXPECT_TRUE(the_screen().cursor_visible);
 }
 
 TEST_F(Display, ALongPathIsKeptWholeAndShownCut) {
@@ -237,7 +237,7 @@ TEST_F(Display, ALongPathIsKeptWholeAndShownCut) {
       {key_press(Key::kEnter), key_press(Key::kEnter), key_press(Key::kEnter)});
   EXPECT_EQ(DISPLAY().end, SetupEnd::kChosen);
   EXPECT_EQ(INFILE, deep + "/CBBS0589.NAM");
-  EXPECT_EQ(screen_row(the_screen, 4), ("I will convert         : " + INFILE).substr(0, 80));
+  EXPECT_EQ(screen_row(the_screen(), 4), ("I will convert         : " + INFILE).substr(0, 80));
 }
 
 }  // namespace

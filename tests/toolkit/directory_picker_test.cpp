@@ -22,7 +22,7 @@ class DirectoryPicker : public ::testing::Test {
   void SetUp() override {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
-    the_screen = {};
+    the_screen() = {};
     DTTT = {};
     DTTT.TOPX = 7;
     DTTT.TOPY = 5;
@@ -140,11 +140,11 @@ TEST_F(DirectoryPicker, Endings) {
     DTTT.SHOWDETAILS = true;
     FixedDirectory dir("/bbs", listing());
     ScriptedTerminal terminal(c.events);
-    TextScreen before = the_screen;
+    TextScreen before = the_screen();
     std::int16_t status = -1;
     EXPECT_EQ(DISPLAY_DIRECTORY("CBBS*.*", status), c.chosen);
     EXPECT_EQ(status, c.status);
-    EXPECT_TRUE(the_screen == before) << "the screen under the picker comes back";
+    EXPECT_TRUE(the_screen() == before) << "the screen under the picker comes back";
     EXPECT_TRUE(terminal.script_done());
   }
 }
@@ -153,7 +153,7 @@ TEST_F(DirectoryPicker, NoFilesFound) {
   FixedDirectory dir("/bbs", {file_entry("README")});
   ScriptedTerminal terminal(
       {mouse_at(EventType::kMouseMove, 1, 1), {EventType::kRepaint}, key_press(Key::kOther)});
-  TextScreen before = the_screen;
+  TextScreen before = the_screen();
   std::int16_t status = -1;
   EXPECT_EQ(DISPLAY_DIRECTORY("CBBS*.*", status), "");
   EXPECT_EQ(status, kDirNoFiles);
@@ -161,7 +161,7 @@ TEST_F(DirectoryPicker, NoFilesFound) {
             std::string::npos);
   EXPECT_EQ(terminal.presented.size(), 2U);  // mouse motion is no key
   EXPECT_EQ(terminal.repainted.size(), 1U);  // nor is Ctrl-L
-  EXPECT_TRUE(the_screen == before);
+  EXPECT_TRUE(the_screen() == before);
 }
 
 TEST_F(DirectoryPicker, HiddenFilesAreLeftOutEvenWhenTheyMatch) {

@@ -21,7 +21,7 @@ const std::array<PString<5>, 6> kRates = [] {
 class PickList : public ::testing::Test {
  protected:
   void SetUp() override {
-    the_screen = {};
+    the_screen() = {};
     LTTT = {};
     LTTT.X = 42;
     LTTT.Y = 6;
@@ -104,20 +104,20 @@ TEST_F(PickList, FrameAndEntries) {
       {key_press(Key::kDown), key_press(Key::kSpace), key_press(Key::kEnter)});
   SHOW_LIST(kRates);
   const std::string pad(41, ' ');
-  EXPECT_EQ(screen_row(the_screen, 6), pad + "┌──────────┐");
-  EXPECT_EQ(screen_row(the_screen, 7), pad + "│   300    │");
-  EXPECT_EQ(screen_row(the_screen, 8), pad + "│ √ 1200   │");  // marked with the space bar
-  EXPECT_EQ(screen_row(the_screen, 12), pad + "│   38400  │");
-  EXPECT_EQ(screen_row(the_screen, 13), pad + "└──────────┘");
-  EXPECT_EQ(screen_row(the_screen, 14), "");
+  EXPECT_EQ(screen_row(the_screen(), 6), pad + "┌──────────┐");
+  EXPECT_EQ(screen_row(the_screen(), 7), pad + "│   300    │");
+  EXPECT_EQ(screen_row(the_screen(), 8), pad + "│ √ 1200   │");  // marked with the space bar
+  EXPECT_EQ(screen_row(the_screen(), 12), pad + "│   38400  │");
+  EXPECT_EQ(screen_row(the_screen(), 13), pad + "└──────────┘");
+  EXPECT_EQ(screen_row(the_screen(), 14), "");
   EXPECT_TRUE(L_PICKS[2]);
   EXPECT_FALSE(L_PICKS[1]);
   // The highlight covers the entry with a blank either side, and nothing else.
-  EXPECT_EQ(the_screen.at(45, 8).attr, LTTT.hi_attr);
-  EXPECT_EQ(the_screen.at(52, 8).attr, LTTT.hi_attr);
-  EXPECT_NE(the_screen.at(44, 8).attr, LTTT.hi_attr);
-  EXPECT_NE(the_screen.at(53, 8).attr, LTTT.hi_attr);
-  EXPECT_NE(the_screen.at(45, 7).attr, LTTT.hi_attr);
+  EXPECT_EQ(the_screen().at(45, 8).attr, LTTT.hi_attr);
+  EXPECT_EQ(the_screen().at(52, 8).attr, LTTT.hi_attr);
+  EXPECT_NE(the_screen().at(44, 8).attr, LTTT.hi_attr);
+  EXPECT_NE(the_screen().at(53, 8).attr, LTTT.hi_attr);
+  EXPECT_NE(the_screen().at(45, 7).attr, LTTT.hi_attr);
   // A terminal that cannot hide the cursor shows it on the highlighted entry.
   EXPECT_EQ(terminal.presented.at(1).park_col, 46);
   EXPECT_EQ(terminal.presented.at(1).park_row, 8);
@@ -125,13 +125,13 @@ TEST_F(PickList, FrameAndEntries) {
 
 TEST_F(PickList, RowTwentyFiveShowsTheKeysWhileTheListIsOpen) {
   WRITEAT(1, 25, kRed, kBlack, "under the hint");
-  const auto before = the_screen.cells[24];
+  const auto before = the_screen().cells[24];
   ScriptedTerminal terminal({key_press(Key::kDown), key_press(Key::kEnter)});
   SHOW_LIST(kRates);
   for (const TextScreen& shown : terminal.presented) {
     EXPECT_EQ(screen_row(shown, 25), "↑↓ move  Enter choose");
   }
-  EXPECT_EQ(the_screen.cells[24], before);
+  EXPECT_EQ(the_screen().cells[24], before);
 }
 
 TEST_F(PickList, CtrlLRepaintsTheListAsItStands) {
@@ -161,8 +161,8 @@ TEST_F(PickList, LongListsScroll) {
   SHOW_LIST(many);
   EXPECT_EQ(L_PICK, 14);
   // Ten rows at most; the last entry is in view.
-  EXPECT_EQ(screen_row(the_screen, 16), std::string(41, ' ') + "│   14  │");
-  EXPECT_EQ(screen_row(the_screen, 17), std::string(41, ' ') + "└───────┘");
+  EXPECT_EQ(screen_row(the_screen(), 16), std::string(41, ' ') + "│   14  │");
+  EXPECT_EQ(screen_row(the_screen(), 17), std::string(41, ' ') + "└───────┘");
 }
 
 }  // namespace

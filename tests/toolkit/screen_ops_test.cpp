@@ -14,35 +14,35 @@ using test::screen_row;
 
 class ScreenOps : public ::testing::Test {
  protected:
-  void SetUp() override { the_screen = {}; }
+  void SetUp() override { the_screen() = {}; }
   test::ScopedLocale locale{"C.UTF-8"};
 };
 
 TEST_F(ScreenOps, ClearAndFrames) {
   CLEARTEXT(70, 2, 200, 3, kWhite, kBlue);  // the right column is cut at 80
-  EXPECT_EQ(the_screen.at(80, 3).attr, attribute(kWhite, kBlue));
-  EXPECT_EQ(the_screen.at(69, 3).attr, attribute(kLightGray, kBlack));
+  EXPECT_EQ(the_screen().at(80, 3).attr, attribute(kWhite, kBlue));
+  EXPECT_EQ(the_screen().at(69, 3).attr, attribute(kLightGray, kBlack));
 
   MKWIN(8, 1, 60, 3, kCyan, kBlue, kDoubleFrame);
   EXPECT_EQ(
-      screen_row(the_screen, 1), "       ╔" + [] {
+      screen_row(the_screen(), 1), "       ╔" + [] {
         std::string s;
         for (int i = 0; i < 51; ++i) s += "═";
         return s;
       }() + "╗");
-  EXPECT_EQ(the_screen.at(8, 2).ch, U'║');
-  EXPECT_EQ(the_screen.at(60, 3).ch, U'╝');
-  EXPECT_EQ(the_screen.at(8, 1).attr, 19);  // cyan on blue
-  EXPECT_EQ(the_screen.at(30, 2).attr, 19);
+  EXPECT_EQ(the_screen().at(8, 2).ch, U'║');
+  EXPECT_EQ(the_screen().at(60, 3).ch, U'╝');
+  EXPECT_EQ(the_screen().at(8, 1).attr, 19);  // cyan on blue
+  EXPECT_EQ(the_screen().at(30, 2).attr, 19);
 
   MKWIN(1, 5, 3, 7, kWhite, kBlack, kSingleFrame);
-  EXPECT_EQ(screen_row(the_screen, 5), "┌─┐");
-  EXPECT_EQ(screen_row(the_screen, 6), "│ │");
-  EXPECT_EQ(screen_row(the_screen, 7), "└─┘");
+  EXPECT_EQ(screen_row(the_screen(), 5), "┌─┐");
+  EXPECT_EQ(screen_row(the_screen(), 6), "│ │");
+  EXPECT_EQ(screen_row(the_screen(), 7), "└─┘");
 
   CLEARLINE(6, kLightGray, kRed);
-  EXPECT_EQ(screen_row(the_screen, 6), "");
-  EXPECT_EQ(the_screen.at(80, 6).attr, attribute(kLightGray, kRed));
+  EXPECT_EQ(screen_row(the_screen(), 6), "");
+  EXPECT_EQ(the_screen().at(80, 6).attr, attribute(kLightGray, kRed));
 }
 
 TEST_F(ScreenOps, WriteBetweenCentres) {
@@ -57,20 +57,20 @@ TEST_F(ScreenOps, WriteBetweenCentres) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    the_screen = {};
+    the_screen() = {};
     WRITEBETWEEN(c.left, c.right, 3, kRed, kBlack, c.text);
-    EXPECT_EQ(screen_row(the_screen, 3),
+    EXPECT_EQ(screen_row(the_screen(), 3),
               std::string(static_cast<std::size_t>(c.start - 1), ' ') + std::string(c.text));
-    EXPECT_EQ(the_screen.at(c.start, 3).attr, attribute(kRed, kBlack));
+    EXPECT_EQ(the_screen().at(c.start, 3).attr, attribute(kRed, kBlack));
   }
 }
 
 TEST_F(ScreenOps, WriteAtCutsAndShowsOutsideTextSafely) {
   WRITEAT(1, 1, kCyan, kBlack, std::string(100, 'x'));
-  EXPECT_EQ(screen_row(the_screen, 1), std::string(80, 'x'));
+  EXPECT_EQ(screen_row(the_screen(), 1), std::string(80, 'x'));
   WRITEAT(75, 2, kCyan, kBlack, "abcdefghij");  // stops at the screen's edge
-  EXPECT_EQ(screen_row(the_screen, 2), std::string(74, ' ') + "abcdef");
-  EXPECT_EQ(screen_row(the_screen, 3), "");
+  EXPECT_EQ(screen_row(the_screen(), 2), std::string(74, ' ') + "abcdef");
+  EXPECT_EQ(screen_row(the_screen(), 3), "");
 
   struct Case {
     std::string_view text, shown;
@@ -86,9 +86,9 @@ TEST_F(ScreenOps, WriteAtCutsAndShowsOutsideTextSafely) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    the_screen = {};
+    the_screen() = {};
     WRITEAT(1, 4, kCyan, kBlack, c.text);
-    EXPECT_EQ(screen_row(the_screen, 4), c.shown);
+    EXPECT_EQ(screen_row(the_screen(), 4), c.shown);
     EXPECT_EQ(safe_text(c.text), c.shown);
   }
 }
@@ -116,25 +116,25 @@ TEST_F(ScreenOps, CharactersTakeTheCellsTheyShowIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::ScopedLocale users(c.locale);
-    the_screen = {};
+    the_screen() = {};
     WRITEAT(1, 1, kCyan, kBlack, c.text);
-    EXPECT_EQ(screen_row(the_screen, 1), c.shown);
+    EXPECT_EQ(screen_row(the_screen(), 1), c.shown);
     EXPECT_EQ(display_width(c.text), c.width);
     // Every cell after the text is blank: the text took exactly its width.
-    EXPECT_EQ(the_screen.at(c.width, 1).attr, attribute(kCyan, kBlack));
-    EXPECT_EQ(the_screen.at(c.width + 1, 1), Cell{});
+    EXPECT_EQ(the_screen().at(c.width, 1).attr, attribute(kCyan, kBlack));
+    EXPECT_EQ(the_screen().at(c.width + 1, 1), Cell{});
   }
 }
 
 TEST_F(ScreenOps, AWideCharacterIsNeverSplit) {
   // Cut at the screen's edge: the wide character that would stick out is left out.
   WRITEAT(75, 1, kCyan, kBlack, "ab日本");
-  EXPECT_EQ(screen_row(the_screen, 1), std::string(74, ' ') + "ab日本");
+  EXPECT_EQ(screen_row(the_screen(), 1), std::string(74, ' ') + "ab日本");
   WRITEAT(76, 2, kCyan, kBlack, "ab日本");
-  EXPECT_EQ(screen_row(the_screen, 2), std::string(75, ' ') + "ab日");
-  EXPECT_EQ(the_screen.at(80, 2), Cell{});
+  EXPECT_EQ(screen_row(the_screen(), 2), std::string(75, ' ') + "ab日");
+  EXPECT_EQ(the_screen().at(80, 2), Cell{});
   WRITEAT(1, 3, kCyan, kBlack, std::string(79, 'x') + "日");
-  EXPECT_EQ(screen_row(the_screen, 3), std::string(79, 'x'));
+  EXPECT_EQ(screen_row(the_screen(), 3), std::string(79, 'x'));
 
   // Writing over one half of a wide character blanks its other half.
   struct Case {
@@ -152,14 +152,14 @@ TEST_F(ScreenOps, AWideCharacterIsNeverSplit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    the_screen = {};
+    the_screen() = {};
     WRITEAT(1, 4, kCyan, kBlack, "日本");
     c.overwrite();
-    EXPECT_EQ(screen_row(the_screen, 4), c.row);
+    EXPECT_EQ(screen_row(the_screen(), 4), c.row);
     // No right half is left without its character.
     for (int col = 2; col <= kScreenColumns; ++col) {
-      if (the_screen.at(col, 4).ch != kRightHalf) continue;
-      char32_t left = the_screen.at(col - 1, 4).ch;
+      if (the_screen().at(col, 4).ch != kRightHalf) continue;
+      char32_t left = the_screen().at(col - 1, 4).ch;
       EXPECT_TRUE(left == U'日' || left == U'本' || left == U'語') << "column " << col;
     }
   }
