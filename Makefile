@@ -51,13 +51,14 @@ test-clang:
 
 # The stages in process (Google Benchmark), then whole runs against floor programs: each goal
 # with the median and range of its pairs. The listing scan reads a 1 GiB file that it writes to
-# TMPDIR first.
+# TMPDIR first. GOALS picks subjects: make bench GOALS="command-line picker".
+GOALS ?=
 bench:
 	@tools/deps.sh check bench
 	@$(CMAKE) -DZEBLO_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
-	@$(BUILD)/bench/zeblo_bench
-	@$(BUILD)/bench/whole_run
+	@$(if $(GOALS),,$(BUILD)/bench/zeblo_bench)
+	@$(BUILD)/bench/whole_run $(GOALS)
 
 # The whole runs on small inputs and a few pairs, in a second or so: shows that the benchmarks
 # build and work, not how fast anything is. CI runs this.
