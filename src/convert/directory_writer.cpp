@@ -74,21 +74,28 @@ bool may_not(int error) {
   return error == EPERM || error == EINVAL;
 }
 
+// The new file's permission bits: the old file's, or what a new file gets under the umask.
+mode_t final_mode(const OldFile& old) {
+  if (old.present) return old.mode;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 // Gives the complete file its final owner and mode. Only root may give a file away, so another
 // user keeps at least the old group where they belong to it, and otherwise owns the new file.
-int set_owner_and_mode(int fd, const OldFile& old) {
-  if (old.present && (old.owner != ::geteuid() || old.group != ::getegid())) {
+int set_owner_and_mode(int fd, const OldFile& old, mode_t mode) {
+  static const uid_t user = ::geteuid();
+  static const gid_t group = ::getegid();
+  if (old.present && (old.owner != user || old.group != group)) {
     if (::fchown(fd, old.owner, old.group) != 0) {
       if (!may_not(errno)) return errno;
       if (::fchown(fd, static_cast<uid_t>(-1), old.group) != 0 && !may_not(errno)) return errno;
     }
   }
-  mode_t mode = old.mode;
-  if (!old.present) {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
+  // A file made with its mode has it already, unless the umask or a default ACL took bits.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) == mode) return 0;
   return ::fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
@@ -101,15 +108,16 @@ int runtime_error_number(int error) {
 WriteResult write_directory_file(const std::string& path) {
   OldFile old;
   if (int error = check_replaceable(path, old); error != 0) return refused_or_failed(error, 0);
-  TempFile temp(path);
-  if (int error = temp.open(); error != 0) return refused_or_failed(error, 0);
+  const mode_t mode = final_mode(old);
+  TempFile temp(path, old.present ? PathHolds::kFile : PathHolds::kNothing);
+  if (int error = temp.open(mode); error != 0) return refused_or_failed(error, 0);
 
   // The whole file in one write: a call per record would cost more than the rest of a run.
   static_assert(kDirectoryFileSize <= kTransferSize);
-  std::span<char, kDirectoryFileSize> bytes(transfer_buffer().data(), kDirectoryFileSize);
+  std::span<std::uint8_t, kDirectoryFileSize> bytes(
+      reinterpret_cast<std::uint8_t*>(transfer_buffer().data()), kDirectoryFileSize);
   for (std::size_t slot = 0; slot < kDirectorySlots; ++slot) {
-    RecordBytes record = encode_record(QDIR[slot]);
-    std::copy(record.begin(), record.end(), bytes.subspan(slot * kRecordSize, kRecordSize).begin());
+    encode_record(QDIR[slot], bytes.subspan(slot * kRecordSize).first<kRecordSize>());
   }
   for (std::size_t done = 0; done < bytes.size();) {
     ssize_t written = ::write(temp.fd(), bytes.data() + done, bytes.size() - done);
@@ -123,7 +131,7 @@ WriteResult write_directory_file(const std::string& path) {
 
   // The file is whole: it gets its final mode only now, and what fails from here on fails at
   // its last record.
-  if (int error = set_owner_and_mode(temp.fd(), old); error != 0) {
+  if (int error = set_owner_and_mode(temp.fd(), old, mode); error != 0) {
     return failure(error, kLastRecordOffset);
   }
   if (::fsync(temp.fd()) != 0) return failure(errno, kLastRecordOffset);

@@ -30,6 +30,12 @@ std::optional<unsigned long> take_number(std::string_view& text, unsigned long l
   return value;
 }
 
+// Naming an unnamed file later goes through /proc, so it must be there; asked once a run.
+bool proc_fd_reachable() {
+  static const bool reachable = ::access("/proc/self/fd", X_OK) == 0;
+  return reachable;
+}
+
 }  // namespace
 
 void set_temp_file_kind(TempFileKind kind) {
@@ -61,7 +67,7 @@ std::optional<pid_t> temp_file_maker(std::string_view name, std::string_view bas
   return static_cast<pid_t>(*pid);
 }
 
-TempFile::TempFile(const std::string& path) : path_(path) {
+TempFile::TempFile(const std::string& path, PathHolds holds) : path_(path), holds_(holds) {
   std::size_t slash = path.rfind('/');
   dir_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   base_ = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -72,11 +78,9 @@ TempFile::~TempFile() {
   if (!name_.empty()) ::unlink(name_.c_str());
 }
 
-int TempFile::open() {
-  // Naming an unnamed file later goes through /proc, so it must be there.
-  if (temp_file_kind == TempFileKind::kUnnamedWherePossible &&
-      ::access("/proc/self/fd", X_OK) == 0) {
-    fd_ = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateMode);
+int TempFile::open(mode_t mode) {
+  if (temp_file_kind == TempFileKind::kUnnamedWherePossible && proc_fd_reachable()) {
+    fd_ = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd_ >= 0) return 0;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
   }
@@ -113,9 +117,11 @@ int TempFile::commit() {
     // With no file of that name yet, the unnamed file takes it at once and no temporary name
     // ever shows. Otherwise it gets a hidden name first, since a link cannot replace.
     std::string proc_name = "/proc/self/fd/" + std::to_string(fd_);
-    if (::linkat(AT_FDCWD, proc_name.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      return close_fd();
-    if (errno != EEXIST) return errno;
+    if (holds_ == PathHolds::kNothing) {
+      if (::linkat(AT_FDCWD, proc_name.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return close_fd();
+      if (errno != EEXIST) return errno;
+    }
     if (int error = link_named(proc_name); error != 0) return error;
   }
   if (::rename(name_.c_str(), path_.c_str()) != 0) return errno;

@@ -22,18 +22,22 @@ std::string temp_file_name(std::string_view base, pid_t pid, unsigned attempt);
 // nothing for any other name.
 std::optional<pid_t> temp_file_maker(std::string_view name, std::string_view base);
 
+// Whether path names a file that the new one replaces, as its writer found it.
+enum class PathHolds { kNothing, kFile };
+
 // A file being written to take the place of path, in the same directory. It disappears unless
 // commit() has put it there.
 class TempFile {
  public:
-  explicit TempFile(const std::string& path);
+  explicit TempFile(const std::string& path, PathHolds holds = PathHolds::kNothing);
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile();
 
-  // Creates the file with mode 0600; its writer gives it its final mode once it is complete.
-  // Returns 0 or the system's error number.
-  int open();
+  // Creates the file. An unnamed one gets mode at once (the kernel's umask applies), since
+  // nobody can open it before it is named, whole; a named one is 0600, its maker's alone, and
+  // its writer gives it its final mode once it is complete. Returns 0 or the system's error.
+  int open(mode_t mode);
   int fd() const { return fd_; }
 
   // Puts the complete file in place of path. Returns 0 or the system's error number.
@@ -48,6 +52,7 @@ class TempFile {
   std::string dir_;
   std::string base_;
   std::string path_;
+  PathHolds holds_;
   int fd_ = -1;
   std::string name_;  // the name it has in the directory until the rename, if any
 };

@@ -296,7 +296,12 @@ TEST(WriteFaults, AFailureOfAWholeFileIsReportedAtItsLastRecord) {
     SCOPED_TRACE(c.what);
     test::TempDir dir;
     test::write_bytes(dir / kListing, test::listing_of(kBatchListing));
-    for (const char* fon : kFon) test::write_bytes(dir / fon, "old");
+    // Bits the umask takes from a new file, so the mode has to be set once the file is whole.
+    for (const char* fon : kFon) {
+      test::write_bytes(dir / fon, "old");
+      ASSERT_EQ(::chmod((dir / fon).c_str(), 0666), 0);
+    }
+    const mode_t umask_before = ::umask(022);
     const std::string where = std::filesystem::canonical(dir.path()).string();
     bool failed = false;
     std::optional<test::RunResult> r =
@@ -309,6 +314,7 @@ TEST(WriteFaults, AFailureOfAWholeFileIsReportedAtItsLastRecord) {
           }
           return test::TraceStep::kGoOn;
         });
+    ::umask(umask_before);
     if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
     EXPECT_TRUE(failed);
     EXPECT_EQ(r->out, "");
