@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace zeblo {
@@ -20,7 +21,13 @@ struct PString {
   std::array<char, N> chars{};
 
   void assign(std::string_view text) {
-    length = static_cast<std::uint8_t>(std::min(text.size(), N));
+    if (text.size() >= N) {
+      // A field filled to its width, as a listing's are: a copy of fixed size.
+      length = static_cast<std::uint8_t>(N);
+      std::memcpy(chars.data(), text.data(), N);
+      return;
+    }
+    length = static_cast<std::uint8_t>(text.size());
     std::copy_n(text.data(), length, chars.data());
   }
 

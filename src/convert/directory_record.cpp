@@ -1,5 +1,6 @@
 #include "convert/directory_record.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace zeblo {
@@ -69,13 +70,14 @@ constexpr std::size_t layout_size() {
 static_assert(layout_size() == kRecordSize, "a Qmodem directory record is 118 bytes");
 
 struct Encoder {
-  RecordBytes& out;
+  std::span<std::uint8_t, kRecordSize> out;
   std::size_t at = 0;
 
   template <std::size_t N>
   void string(const PString<N>& s) {
     out[at++] = s.length;
-    for (char c : s.chars) out[at++] = static_cast<std::uint8_t>(c);
+    std::memcpy(&out[at], s.chars.data(), N);
+    at += N;
   }
   template <class T>
   void number(const T& value) {
@@ -123,10 +125,14 @@ constexpr DIAL_DIRECTORY_RECORD make_qrec() {
 
 const DIAL_DIRECTORY_RECORD QREC = make_qrec();
 
+void encode_record(const DIAL_DIRECTORY_RECORD& record, std::span<std::uint8_t, kRecordSize> out) {
+  Encoder encoder{out};
+  walk_fields(record, encoder);
+}
+
 RecordBytes encode_record(const DIAL_DIRECTORY_RECORD& record) {
   RecordBytes bytes{};
-  Encoder encoder{bytes};
-  walk_fields(record, encoder);
+  encode_record(record, bytes);
   return bytes;
 }
 

@@ -66,6 +66,8 @@ using RecordBytes = std::array<std::uint8_t, kRecordSize>;
 
 // The record's bytes as they stand on disk, string bytes past each length included.
 RecordBytes encode_record(const DIAL_DIRECTORY_RECORD& record);
+// The same bytes, written into place.
+void encode_record(const DIAL_DIRECTORY_RECORD& record, std::span<std::uint8_t, kRecordSize> out);
 
 // The record held in 118 bytes. A length byte beyond its field's capacity is kept as it is, so
 // a reader can tell such a record apart; the characters stay within the field.

@@ -107,6 +107,9 @@ bool ListingScanner::feed(std::span<const char> bytes) {
     }
     if (!end_line(line)) return false;
     at = line_end + 1;
+    // The empty line between the CR and LF of a pair is never stored, so it is passed over
+    // here rather than looked at.
+    if (*line_end == '\r' && at < limit && *at == '\n') ++at;
   }
   hold(at, limit);
   if (ctrl_z == nullptr) return true;

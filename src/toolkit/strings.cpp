@@ -2,24 +2,6 @@
 
 namespace zeblo {
 
-std::string_view STRIP(char mode, char ch, std::string_view s) {
-  if (mode == 'L' || mode == 'B') {
-    while (!s.empty() && s.front() == ch) s.remove_prefix(1);
-  }
-  if (mode == 'R' || mode == 'B') {
-    while (!s.empty() && s.back() == ch) s.remove_suffix(1);
-  }
-  return s;
-}
-
-std::string_view FIRST(std::size_t count, std::string_view s) {
-  return s.substr(0, count);
-}
-
-std::string_view LAST(std::size_t count, std::string_view s) {
-  return count >= s.size() ? s : s.substr(s.size() - count);
-}
-
 namespace {
 
 int digit_value(char c, unsigned base) {
