@@ -2,14 +2,17 @@
 // reads the listing once through a buffer of the reader's size; then, holding the directory
 // locked and after a look through it for what killed runs left, it writes three directory
 // files of 200 records, each through an unnamed temporary file that is flushed to disk, named
-// and renamed into place, and flushes the directory once at the end. It parses and converts
-// nothing.
+// and renamed into place, and flushes the directory once at the end. Before it replaces a file
+// it asks what a safe replacement must: what the old file is and whether it may be written;
+// and it looks at the new file's mode once it is whole. It parses and converts nothing.
 //   command_line_floor LISTING
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -25,7 +28,8 @@ char records[kRecords * kRecordSize];
 
 bool read_listing(const char* path) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return false;
   ssize_t got = 0;
   while ((got = read(fd, buffer, sizeof buffer)) > 0) {
   }
@@ -38,12 +42,21 @@ bool write_file(int batch) {
   char proc[32];
   std::snprintf(name, sizeof name, "KORVANE%d.FON", batch);
   std::snprintf(temp, sizeof temp, ".%s.%d", name, static_cast<int>(getpid()));
-  int fd = open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  struct stat old {};
+  mode_t mode = 0666;
+  if (lstat(name, &old) == 0) {
+    if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) return false;
+    mode = old.st_mode & 0777;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  int fd = open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) return false;
   // Bytes that differ from file to file, so the records are real memory and not the zero page.
   std::memset(records, 'A' + batch, sizeof records);
   if (write(fd, records, sizeof records) != static_cast<ssize_t>(sizeof records)) return false;
-  if (fsync(fd) != 0) return false;
+  struct stat made {};
+  if (fstat(fd, &made) != 0 || fsync(fd) != 0) return false;
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
   if (linkat(AT_FDCWD, proc, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0) return false;
   return rename(temp, name) == 0 && close(fd) == 0;
