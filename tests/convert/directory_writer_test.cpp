@@ -121,6 +121,34 @@ TEST_F(DirectoryWriter, NamedTemporaryFilesWriteTheSameFile) {
   EXPECT_EQ(test::entries_of(dir.path()), (std::set<std::string>{"KORVANE0.FON", "KORVANE1.FON"}));
 }
 
+TEST_F(DirectoryWriter, AnUnnamedFileEndsWithTheOldModeWhateverTheUmaskTakes) {
+  // The unnamed file is made with its final mode under the umask; what the umask took is given
+  // back once the file is whole.
+  const mode_t umask_before = ::umask(027);
+  struct Case {
+    const char* name;
+    mode_t old_mode;  // 0: no old file
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"KORVANE0.FON", 0, 0640},
+      {"KORVANE1.FON", 0666, 0666},
+      {"KORVANE2.FON", 0600, 0600},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir / c.name;
+    if (c.old_mode != 0) {
+      test::write_bytes(path, "old bytes");
+      ASSERT_EQ(::chmod(path.c_str(), c.old_mode), 0);
+    }
+    EXPECT_EQ(write_directory_file(path).status, WriteStatus::kWritten) << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+  }
+  ::umask(umask_before);
+}
+
 TEST_F(DirectoryWriter, ReplacesALinkInsteadOfWritingThroughIt) {
   std::string target = dir / "elsewhere.txt";
   test::write_bytes(target, "not a directory file");
