@@ -64,14 +64,8 @@ void DirectoryLock::lock() {
 void DirectoryLock::remove_stale_temp_files() const {
   // Only while held: another run's files may be on their way to their names.
   if (fd_ < 0 || !held_) return;
-  int listing_fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  if (listing_fd < 0) return;
-  DIR* listing = ::fdopendir(listing_fd);
-  if (listing == nullptr) {
-    ::close(listing_fd);
-    return;
-  }
-  ::rewinddir(listing);
+  DIR* listing = ::opendir(".");
+  if (listing == nullptr) return;
   while (const dirent* entry = ::readdir(listing)) {
     std::optional<pid_t> maker = maker_of(entry->d_name);
     // What cannot be removed (another user's, in a sticky directory) stays for its owner.
