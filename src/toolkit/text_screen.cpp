@@ -8,7 +8,7 @@ TextScreen& the_screen() {
   // On the heap, and only once something draws: as a static object its 16 KiB of blank cells
   // would lie in the program's initialised data, mapped into every command-line run. It lives
   // until the program ends.
-  static TextScreen* const screen = new TextScreen;
+  static auto* const screen = new TextScreen;
   return *screen;
 }
 

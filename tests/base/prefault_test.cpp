@@ -16,6 +16,7 @@ std::vector<bool> resident(std::byte* base, std::size_t pages, std::size_t page)
   std::vector<unsigned char> flags(pages);
   if (::mincore(base, pages * page, flags.data()) != 0) return {};
   std::vector<bool> in;
+  in.reserve(pages);
   for (unsigned char flag : flags) in.push_back((flag & 1) != 0);
   return in;
 }
@@ -23,8 +24,8 @@ std::vector<bool> resident(std::byte* base, std::size_t pages, std::size_t page)
 TEST(Prefault, TakesTheWholePagesInsideTheRangeAndNoOther) {
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   constexpr std::size_t kPages = 8;
-  void* mapping = ::mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapping =
+      ::mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(mapping, MAP_FAILED);
   auto* base = static_cast<std::byte*>(mapping);
   ASSERT_EQ(resident(base, kPages, page), std::vector<bool>(kPages, false));

@@ -63,7 +63,12 @@ std::vector<Mapping> mappings_of(pid_t pid, const std::string& program) {
   bool ours = false;
   for (std::string line; std::getline(smaps, line);) {
     std::istringstream fields(line);
-    std::string range, perms, offset, device, inode, path;
+    std::string range;
+    std::string perms;
+    std::string offset;
+    std::string device;
+    std::string inode;
+    std::string path;
     fields >> range >> perms >> offset >> device >> inode >> path;
     if (range.find('-') != std::string::npos && !range.ends_with(':')) {
       ours = path == program;
@@ -114,8 +119,8 @@ std::optional<std::vector<Mapping>> mappings_at_exit(const std::vector<std::stri
 TEST(PagesApart, ACommandLineRunHoldsNoPageOfWhatItNeverRuns) {
   test::TempDir dir;
   test::write_bytes(dir / "CBBS0589.NAM", test::listing_of(600));
-  std::optional<std::vector<Mapping>> mappings = mappings_at_exit({"CBBS0589.NAM", "2400"},
-                                                                  dir.path());
+  std::optional<std::vector<Mapping>> mappings =
+      mappings_at_exit({"CBBS0589.NAM", "2400"}, dir.path());
   if (!mappings) GTEST_SKIP() << "this machine does not allow tracing a process";
   ASSERT_FALSE(mappings->empty());
   EXPECT_EQ(test::entries_of(dir.path()).count("KORVANE2.FON"), 1U);
