@@ -10,8 +10,11 @@
  *   - code that only an error, the set-up screen or fonview reaches (functions marked cold,
  *     the set-up's report, UTF-8 and wildcard text handling);
  *   - the C++ runtime's throwing, unwinding and demangling, reached only by a throw or crash.
- * The program runs the same code either way. A name that matches nothing (a fonview link, a
- * shared ncurses or C++ runtime) is passed over.
+ * Of the program's own C++ files only their own functions and data move (zeblo::..., statics,
+ * literals): a library template that a file instantiates, std::string's say, may be the one
+ * copy that the linker keeps for every caller, the command line's too. The program runs the same
+ * code either way. A name that matches nothing (a fonview link, a shared ncurses or C++
+ * runtime) is passed over.
  */
 SECTIONS
 {
@@ -19,12 +22,12 @@ SECTIONS
   .text.apart :
   {
     *(.text.unlikely .text.unlikely.*)
-    *libzeblo_screen.a:*(.text .text.*)
+    *libzeblo_screen.a:*(.text .text._ZN5zeblo* .text._ZNK5zeblo* .text._ZL*)
     *libncursesw.a:*(.text .text.*)
     *libtinfo.a:*(.text .text.*)
-    *libzeblo_core.a:setup_report.cpp.o(.text .text.*)
-    *libzeblo_record.a:utf8.cpp.o(.text .text.*)
-    *libzeblo_record.a:wildcard.cpp.o(.text .text.*)
+    *libzeblo_core.a:setup_report.cpp.o(.text .text._ZN5zeblo* .text._ZNK5zeblo* .text._ZL*)
+    *libzeblo_record.a:utf8.cpp.o(.text .text._ZN5zeblo* .text._ZNK5zeblo* .text._ZL*)
+    *libzeblo_record.a:wildcard.cpp.o(.text .text._ZN5zeblo* .text._ZNK5zeblo* .text._ZL*)
     *libstdc++.a:cp-demangle.o(.text .text.*)
     *libstdc++.a:eh_personality.o(.text .text.*)
     *libstdc++.a:eh_throw.o(.text .text.*)
@@ -45,11 +48,11 @@ SECTIONS
   . = ALIGN(CONSTANT (MAXPAGESIZE)) + CONSTANT (MAXPAGESIZE);
   .rodata.apart :
   {
-    *libzeblo_screen.a:*(.rodata .rodata.*)
+    *libzeblo_screen.a:*(.rodata .rodata.str* .rodata.cst* .rodata._ZN5zeblo* .rodata._ZZN5zeblo* .rodata._ZL*)
     *libncursesw.a:*(.rodata .rodata.*)
     *libtinfo.a:*(.rodata .rodata.*)
-    *libzeblo_core.a:setup_report.cpp.o(.rodata .rodata.*)
-    *libzeblo_record.a:utf8.cpp.o(.rodata .rodata.*)
+    *libzeblo_core.a:setup_report.cpp.o(.rodata .rodata.str* .rodata.cst* .rodata._ZN5zeblo* .rodata._ZZN5zeblo* .rodata._ZL*)
+    *libzeblo_record.a:utf8.cpp.o(.rodata .rodata.str* .rodata.cst* .rodata._ZN5zeblo* .rodata._ZZN5zeblo* .rodata._ZL*)
     *libstdc++.a:cp-demangle.o(.rodata .rodata.*)
     *libstdc++.a:eh_personality.o(.rodata .rodata.*)
     *libstdc++.a:vterminate.o(.rodata .rodata.*)

@@ -85,7 +85,7 @@ std::vector<Mapping> mappings_of(pid_t pid, const std::string& program) {
 }
 
 // Runs the program in cwd, held at its exit while its mappings are read. Nothing when this
-// machine does not allow tracing.
+// machine does not allow tracing or the run does not end well.
 std::optional<std::vector<Mapping>> mappings_at_exit(const std::vector<std::string>& args,
                                                      const std::string& cwd) {
   char resolved[PATH_MAX];
@@ -117,6 +117,9 @@ std::optional<std::vector<Mapping>> mappings_at_exit(const std::vector<std::stri
 }
 
 TEST(PagesApart, ACommandLineRunHoldsNoPageOfWhatItNeverRuns) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime reads the whole program, and cannot end traced";
+#endif
   test::TempDir dir;
   test::write_bytes(dir / "CBBS0589.NAM", test::listing_of(600));
   std::optional<std::vector<Mapping>> mappings =
