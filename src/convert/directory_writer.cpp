@@ -129,8 +129,8 @@ WriteResult write_directory_file(const std::string& path) {
     done += static_cast<std::size_t>(written);
   }
 
-  // The file is whole: it gets its final mode only now, and what fails from here on fails at
-  // its last record.
+  // The file is whole: only now does it get its owner, and its mode where it lacks it; what
+  // fails from here on fails at its last record.
   if (int error = set_owner_and_mode(temp.fd(), old, mode); error != 0) {
     return failure(error, kLastRecordOffset);
   }
