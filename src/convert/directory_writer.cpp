@@ -84,18 +84,19 @@ mode_t final_mode(const OldFile& old) {
 
 // Gives the complete file its final owner and mode. Only root may give a file away, so another
 // user keeps at least the old group where they belong to it, and otherwise owns the new file.
+// What the new file got is asked of the file itself: a set-group-ID directory gives its own group.
 int set_owner_and_mode(int fd, const OldFile& old, mode_t mode) {
-  static const uid_t user = ::geteuid();
-  static const gid_t group = ::getegid();
-  if (old.present && (old.owner != user || old.group != group)) {
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return errno;
+  if (old.present && (old.owner != made.st_uid || old.group != made.st_gid)) {
     if (::fchown(fd, old.owner, old.group) != 0) {
       if (!may_not(errno)) return errno;
       if (::fchown(fd, static_cast<uid_t>(-1), old.group) != 0 && !may_not(errno)) return errno;
     }
   }
-  // A file made with its mode has it already, unless the umask or a default ACL took bits.
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) == mode) return 0;
+  // A file made with its mode has it already, unless the umask or a default ACL took bits. A
+  // change of owner leaves the permission bits as they are.
+  if ((made.st_mode & 07777) == mode) return 0;
   return ::fchmod(fd, mode) == 0 ? 0 : errno;
 }
 

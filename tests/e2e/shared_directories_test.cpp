@@ -145,6 +145,31 @@ TEST(SharedDirectories, RootReplacingAUsersFilesLeavesThemTheUsers) {
   EXPECT_EQ(by_user.exit_code, 0);
 }
 
+TEST(SharedDirectories, ASetGroupIdDirectoryLeavesEachFileItsOldGroup) {
+  // Giving a file a group one is not in takes root.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  test::TempDir dir;
+  ASSERT_EQ(::chown(dir.path().c_str(), static_cast<uid_t>(-1), test::kOtherGroup), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 02775), 0);
+  test::write_bytes(dir / kListing, test::listing_of(450));
+  // A new file here gets the directory's group, whatever the old one had.
+  const gid_t old_groups[] = {::getegid(), test::kOtherGroup, ::getegid()};
+  for (std::size_t f = 0; f < kFon.size(); ++f) {
+    test::write_bytes(dir / kFon[f], "old");
+    ASSERT_EQ(::chown((dir / kFon[f]).c_str(), static_cast<uid_t>(-1), old_groups[f]), 0);
+  }
+
+  test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir.path()});
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.exit_code, 0);
+  for (std::size_t f = 0; f < kFon.size(); ++f) {
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / kFon[f]).c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, old_groups[f]) << kFon[f];
+    EXPECT_NE(test::read_bytes(dir / kFon[f]), "old") << kFon[f];
+  }
+}
+
 TEST(SharedDirectories, RunsAtTheSameTimeLeaveTheFilesOfOneRun) {
   // Two listings whose files differ in every record.
   const std::string first = test::listing_of(600);
