@@ -1,5 +1,7 @@
 #include "convert/entry_conversion.h"
 
+#include <array>
+
 #include "convert/listing_reader.h"
 #include "convert/settings.h"
 #include "toolkit/strings.h"
@@ -21,6 +23,14 @@ constexpr SpeedCode kSpeedCodes[] = {
     {'|', 2400}, {'-', 2400}, {'@', 1200}, {'$', 1200}, {'!', 300},
 };
 
+// The rate of every byte as a speed code, 0 for none: one look-up per entry, not a search.
+constexpr std::array<std::uint16_t, 256> kRateOfCode = [] {
+  std::array<std::uint16_t, 256> rates{};
+  for (const SpeedCode& entry : kSpeedCodes)
+    rates[static_cast<unsigned char>(entry.code)] = entry.rate;
+  return rates;
+}();
+
 }  // namespace
 
 LineSettings line_settings(std::string_view code) {
@@ -31,10 +41,8 @@ LineSettings line_settings(std::string_view code) {
 
 std::uint16_t code_rate(std::string_view code, std::uint16_t maxbaud) {
   if (code.size() != 1) return maxbaud;
-  for (const SpeedCode& entry : kSpeedCodes) {
-    if (entry.code == code.front()) return entry.rate;
-  }
-  return maxbaud;
+  std::uint16_t rate = kRateOfCode[static_cast<unsigned char>(code.front())];
+  return rate != 0 ? rate : maxbaud;
 }
 
 std::uint16_t capped_rate(std::uint16_t rate, std::uint16_t maxbaud) {
@@ -48,7 +56,9 @@ std::string_view dial_string(std::string_view phone, std::uint8_t setfrom) {
   return local ? LAST(8, phone) : phone;
 }
 
-void KORVANE_TO_QMODEM(std::uint8_t BATCHNO, std::uint8_t NUMLEFT, bool ISFULL) {
+// The helpers above are inlined into the loop: called, their small results went through the
+// stack and back, which stalled every entry.
+[[gnu::flatten]] void KORVANE_TO_QMODEM(std::uint8_t BATCHNO, std::uint8_t NUMLEFT, bool ISFULL) {
   // Fresh template copies for every batch: slots past a partial batch are empty entries and
   // no byte of an earlier batch can reach the next file.
   QDIR.fill(QREC);
