@@ -61,3 +61,15 @@ SECTIONS
   }
 }
 INSERT AFTER .rodata;
+
+/* The large tables last, after every small object of the program and its libraries, so that
+ * the small ones share the pages they touch: a run pays for each page of zeroed data it
+ * touches. */
+SECTIONS
+{
+  .bss.tables (NOLOAD) :
+  {
+    *(.bss._ZN5zeblo10KORVANEDIRE .bss._ZN5zeblo4QDIRE .bss._ZZN5zeblo15transfer_bufferEvE6buffer)
+  }
+}
+INSERT AFTER .bss;
