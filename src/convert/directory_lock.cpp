@@ -42,11 +42,17 @@ DirectoryLock::~DirectoryLock() {
 
 bool DirectoryLock::try_lock_for(std::chrono::milliseconds patience) {
   if (fd_ < 0) return true;
-  auto give_up = std::chrono::steady_clock::now() + patience;
+  // The clock is read only once there is a wait: nearly every run gets the lock at once.
+  std::optional<std::chrono::steady_clock::time_point> give_up;
   while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     // A file system without locks lets every run write as before.
     if (errno != EWOULDBLOCK && errno != EINTR) return true;
-    if (std::chrono::steady_clock::now() >= give_up) return false;
+    auto now = std::chrono::steady_clock::now();
+    if (!give_up) {
+      give_up = now + patience;
+    } else if (now >= *give_up) {
+      return false;
+    }
     std::this_thread::sleep_for(kRetryEvery);
   }
   held_ = true;
