@@ -256,6 +256,12 @@ TEST(SharedDirectories, TemporaryFilesOfEndedRunsAreRemoved) {
     test::write_bytes(dir / c.name, "left behind");
     if (!c.removed) expected.insert(c.name);
   }
+  // Among enough other files that the directory is read in many pieces.
+  for (int other = 0; other < 2000; ++other) {
+    std::string name = "other file " + std::to_string(other);
+    test::write_bytes(dir / name, "");
+    expected.insert(name);
+  }
   test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir.path()});
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
