@@ -1,5 +1,7 @@
 #include "base/text_output.h"
 
+#include <stdio_ext.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -20,6 +22,7 @@ void TextOutput::note_failure() {
 
 void TextOutput::put(std::string_view bytes) {
   if (bytes.empty()) return;
+  used_ = true;
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) note_failure();
 }
@@ -29,7 +32,12 @@ void TextOutput::flush() {
   if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) note_failure();
 }
 
+bool TextOutput::has_output() const {
+  return used_ || std::ferror(stream_) != 0 || ::__fpending(stream_) != 0;
+}
+
 void TextOutput::close() {
+  if (!has_output()) return;
   flush();
   errno = 0;
   if (std::fclose(stream_) != 0) note_failure();
@@ -46,7 +54,7 @@ int close_output(std::string_view program, int exit_code, TextOutput& out, TextO
     err.put(line);
   }
   // Standard error stays open: the sanitizers and the C library may still write to it.
-  err.flush();
+  if (err.has_output()) err.flush();
   if ((out.failed() || err.failed()) && exit_code == 0) return kFailedExit;
   return exit_code;
 }

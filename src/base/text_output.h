@@ -14,11 +14,17 @@ class TextOutput {
   void put(std::string_view bytes);
   void flush();
 
+  // Whether anything went to the stream, through this object or around it, that flushing or
+  // closing could still lose.
+  bool has_output() const;
+
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }  // the system's error number of the first failure
   std::FILE* stream() const { return stream_; }
 
-  // Flushes and closes the stream, since some file systems report a lost write only then.
+  // Flushes and closes the stream, since some file systems report a lost write only then. A
+  // stream with no output is left as it is: it has nothing to lose, and closing a descriptor
+  // that was never open (`zeblo LISTING >&-`) would only make up a failure.
   void close();
 
  private:
@@ -26,6 +32,7 @@ class TextOutput {
 
   std::FILE* stream_;
   int error_ = 0;
+  bool used_ = false;
 };
 
 // Ends a tool's output the way it must end before the tool may claim success: standard output

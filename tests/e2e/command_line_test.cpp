@@ -140,26 +140,36 @@ TEST(CommandLine, OutputThatCannotBeWrittenIsAFailure) {
   const std::string write_error = "zeblo: write error: No space left on device\n";
   struct Case {
     std::vector<std::string> args;
-    int full;  // the stream sent to /dev/full: 1 standard output, 2 standard error
+    int stream;        // 1 standard output, 2 standard error
+    const char* path;  // where that stream goes; nullptr: it is closed
     std::string err;
     int exit_code;
     int baud;  // of the first entry; -1: nothing written
   };
   const Case cases[] = {
-      {{"/?"}, 1, write_error, 1, -1},
-      {{"--version"}, 1, write_error, 1, -1},
+      {{"/?"}, 1, "/dev/full", write_error, 1, -1},
+      {{"--version"}, 1, "/dev/full", write_error, 1, -1},
+      {{"/?"}, 1, nullptr, "zeblo: write error: Bad file descriptor\n", 1, -1},
       // A run that converted everything but could not say what it had to say.
-      {{"CBBS0589.NAM", "fast"}, 2, "", 1, 9600},
-      {{"NOTHERE.NAM"}, 2, "", 1, -1},
-      // Nothing to print: a full standard output is no failure.
-      {{"CBBS0589.NAM"}, 1, "", 0, 19200},
+      {{"CBBS0589.NAM", "fast"}, 2, "/dev/full", "", 1, 9600},
+      {{"CBBS0589.NAM", "fast"}, 2, nullptr, "", 1, 9600},
+      {{"NOTHERE.NAM"}, 2, "/dev/full", "", 1, -1},
+      // Nothing to print: a full or closed stream is no failure.
+      {{"CBBS0589.NAM"}, 1, "/dev/full", "", 0, 19200},
+      {{"CBBS0589.NAM"}, 1, nullptr, "", 0, 19200},
+      {{"CBBS0589.NAM"}, 2, nullptr, "", 0, 19200},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.front() + " with stream " + std::to_string(c.full) + " full");
+    SCOPED_TRACE(c.args.front() + " with stream " + std::to_string(c.stream) + " " +
+                 (c.path != nullptr ? c.path : "closed"));
     test::TempDir dir;
     test::write_bytes(dir / "CBBS0589.NAM", test::listing_of(3));
     test::RunResult r = test::run_zeblo(c.args, {.cwd = dir.path(), .before_exec = [&c] {
-                                                   test::send_output_to(c.full, "/dev/full");
+                                                   if (c.path != nullptr) {
+                                                     test::send_output_to(c.stream, c.path);
+                                                   } else {
+                                                     ::close(c.stream);
+                                                   }
                                                  }});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
