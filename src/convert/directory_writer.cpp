@@ -10,7 +10,6 @@
 
 #include "convert/phone_directory.h"
 #include "convert/temp_file.h"
-#include "convert/transfer_buffer.h"
 
 namespace zeblo {
 
@@ -114,11 +113,9 @@ WriteResult write_directory_file(const std::string& path) {
   if (int error = temp.open(mode); error != 0) return refused_or_failed(error, 0);
 
   // The whole file in one write: a call per record would cost more than the rest of a run.
-  static_assert(kDirectoryFileSize <= kTransferSize);
-  std::span<std::uint8_t, kDirectoryFileSize> bytes(
-      reinterpret_cast<std::uint8_t*>(transfer_buffer().data()), kDirectoryFileSize);
+  std::array<std::uint8_t, kDirectoryFileSize> bytes;
   for (std::size_t slot = 0; slot < kDirectorySlots; ++slot) {
-    encode_record(QDIR[slot], bytes.subspan(slot * kRecordSize).first<kRecordSize>());
+    encode_record(QDIR[slot], std::span(bytes).subspan(slot * kRecordSize).first<kRecordSize>());
   }
   for (std::size_t done = 0; done < bytes.size();) {
     ssize_t written = ::write(temp.fd(), bytes.data() + done, bytes.size() - done);

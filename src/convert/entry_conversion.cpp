@@ -56,9 +56,7 @@ std::string_view dial_string(std::string_view phone, std::uint8_t setfrom) {
   return local ? LAST(8, phone) : phone;
 }
 
-// The helpers above are inlined into the loop: called, their small results went through the
-// stack and back, which stalled every entry.
-[[gnu::flatten]] void KORVANE_TO_QMODEM(std::uint8_t BATCHNO, std::uint8_t NUMLEFT, bool ISFULL) {
+void KORVANE_TO_QMODEM(std::uint8_t BATCHNO, std::uint8_t NUMLEFT, bool ISFULL) {
   // Fresh template copies for every batch: slots past a partial batch are empty entries and
   // no byte of an earlier batch can reach the next file.
   QDIR.fill(QREC);

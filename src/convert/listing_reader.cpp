@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/prefault.h"
 #include "convert/settings.h"
 
 namespace zeblo {
@@ -134,14 +133,7 @@ ListingResult GET_KORVANE_RECORDS() {
     return result;
   }
 
-  // The reads and the scan fill the buffer and the table: the pages for as much as the file can
-  // fill, at once.
-  const auto size = static_cast<std::size_t>(st.st_size);
-  const std::size_t most_lines = size / (kMinBbsLine + 1) + 1;
-  prefault_for_writing(KORVANEDIR.data(),
-                       std::min(most_lines, kListingCapacity) * sizeof(KORVANE_DIRECTORY_RECORD));
-  TransferBuffer& buffer = transfer_buffer();
-  prefault_for_writing(buffer.data(), std::min(size, buffer.size()));
+  std::array<char, kListingReadSize> buffer;
   ListingScanner scanner;
   bool more = true;
   while (more) {

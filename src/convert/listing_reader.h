@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "base/pstring.h"
-#include "convert/transfer_buffer.h"
 
 namespace zeblo {
 
@@ -64,7 +63,7 @@ class ListingScanner {
 };
 
 // The listing is read through a buffer of this size.
-inline constexpr std::size_t kListingReadSize = kTransferSize;
+inline constexpr std::size_t kListingReadSize = std::size_t{64} * 1024;
 
 enum class ListingStatus { kRead, kCannotOpen, kTooMany, kReadError };
 

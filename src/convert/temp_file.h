@@ -44,8 +44,8 @@ class TempFile {
   int commit();
 
  private:
-  // The stand-in where an unnamed file cannot be made; seldom taken, so kept apart.
-  [[gnu::cold]] int open_named();
+  // The stand-in where an unnamed file cannot be made.
+  int open_named();
   int link_named(const std::string& proc_name);
   int close_fd();
 

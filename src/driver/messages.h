@@ -70,7 +70,7 @@ inline constexpr std::string_view kSetupNeedsTerminal =
 
 // "The terminal type 'foo' cannot show the set-up screen; use zeblo filename [MaxBaud]
 // instead." The type is given as it may be printed.
-[[gnu::cold]] inline std::string unusable_terminal(std::string_view type) {
+inline std::string unusable_terminal(std::string_view type) {
   return "The terminal type '" + std::string(type) +
          "' cannot show the set-up screen; use zeblo filename [MaxBaud] instead.";
 }
@@ -89,19 +89,16 @@ inline constexpr std::string_view kDirectoryUnreadable =
 inline constexpr std::string_view kTooManyEntries =
     "The listing holds more than 600 BBS entries; only the first 600 were converted.";
 
-// The lines below say what went wrong, so a run that goes well never calls them: cold, they
-// lie apart from the code every run executes.
-
 // "bps rate N is not one of 300, 1200, 2400, 9600, 14400, 19200, 38400.": MAXBAUDA in order.
-[[gnu::cold]] std::string rate_not_in_table(std::int32_t rate);
+std::string rate_not_in_table(std::int32_t rate);
 
 // "Could not open KORVANEn.FON"
-[[gnu::cold]] std::string could_not_open(std::uint8_t batch);
+std::string could_not_open(std::uint8_t batch);
 
 // "zeblo: KORVANEn.FON: REASON", the system's reason why the file could not be created.
-[[gnu::cold]] std::string refusal_reason(std::uint8_t batch, int error);
+std::string refusal_reason(std::uint8_t batch, int error);
 
 // "Runtime error NNN at BBBB:OOOO."
-[[gnu::cold]] std::string runtime_error_line(int error, unsigned batch, unsigned long long offset);
+std::string runtime_error_line(int error, unsigned batch, unsigned long long offset);
 
 }  // namespace zeblo

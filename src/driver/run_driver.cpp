@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "base/prefault.h"
 #include "convert/directory_lock.h"
 #include "convert/directory_writer.h"
 #include "convert/entry_conversion.h"
@@ -77,8 +76,6 @@ std::optional<int> write_batches(Written& written) {
   }
   directory.remove_stale_temp_files();
 
-  // Every batch fills QDIR whole.
-  prefault_for_writing(QDIR.data(), sizeof QDIR);
   std::optional<int> stop;
   for (I = 0; I < NUMTIMES && !stop; ++I) stop = convert_batch(I, Batch::kFull, written);
   if (!stop && LEFTOVER > 0) stop = convert_batch(NUMTIMES, Batch::kPartial, written);
