@@ -49,9 +49,9 @@ void command_line_goals(const Options& options) {
 
   PairFigures figures = run_pairs(
       options.quick ? 5 : 301, [&] { return run_child(zeblo); }, [&] { return run_child(floor); });
-  print_goal("command line, 600 entries: wall time", figures.time_ratio, {1.05},
+  print_goal("command line, 600 entries: wall time", figures.time_ratio, kCommandLineTime,
              medians("floor", figures.subject_ms, figures.floor_ms, 2, "ms"));
-  print_goal("command line, 600 entries: peak RSS", figures.peak_ratio, {1.05},
+  print_goal("command line, 600 entries: peak RSS", figures.peak_ratio, kCommandLinePeak,
              medians("floor", figures.subject_kib, figures.floor_kib, 0, "KiB"));
 
   // Linking the C++ runtime in pays while zeblo beats its build with the shared runtime.
@@ -60,9 +60,9 @@ void command_line_goals(const Options& options) {
   run_child(shared);
   figures = run_pairs(
       options.quick ? 3 : 101, [&] { return run_child(zeblo); }, [&] { return run_child(shared); });
-  print_goal("static C++ runtime against shared: wall time", figures.time_ratio, {1.0},
+  print_goal("static C++ runtime against shared: wall time", figures.time_ratio, kStaticRuntime,
              medians("shared", figures.subject_ms, figures.floor_ms, 2, "ms"));
-  print_goal("static C++ runtime against shared: peak RSS", figures.peak_ratio, {1.0},
+  print_goal("static C++ runtime against shared: peak RSS", figures.peak_ratio, kStaticRuntime,
              medians("shared", figures.subject_kib, figures.floor_kib, 0, "KiB"));
 }
 

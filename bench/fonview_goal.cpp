@@ -56,7 +56,7 @@ void fonview_goals(const Options& options) {
     std::snprintf(name, sizeof name, "fonview, %d files%s: wall time", files, csv ? ", --csv" : "");
     std::snprintf(note, sizeof note, "fonview %.1f ms, floor %.1f ms", figures.subject_ms.median,
                   figures.floor_ms.median);
-    print_goal(name, figures.time_ratio, {1.3}, note);
+    print_goal(name, figures.time_ratio, kFonviewTime, note);
   }
 }
 

@@ -2,7 +2,21 @@
 
 // The goals that `make bench` measures, one function per subject; each prints its own lines.
 // A new goal is a function here, its file in bench/, and a line in whole_run.cpp's main.
+#include "pairs.h"
+
 namespace bench {
+
+// The figures each goal is held to: a ratio against its floor unless a unit is given.
+inline constexpr Goal kRunnerPeak{1280, "KiB"};
+inline constexpr Goal kCommandLineTime{1.10};
+inline constexpr Goal kCommandLinePeak{1.25};
+inline constexpr Goal kStaticRuntime{1.0};  // time and memory, against the shared runtime
+inline constexpr Goal kScanTime{2.0};
+inline constexpr Goal kScanPeak{2048, "KiB"};
+inline constexpr Goal kPickerTime{1.5};
+inline constexpr Goal kPickerStatCalls{20, "calls"};
+inline constexpr Goal kPickerBytesPerFile{100, "bytes"};
+inline constexpr Goal kFonviewTime{1.3};
 
 struct Options {
   bool quick = false;  // a few pairs on small inputs: shows that the benchmark works, no more

@@ -37,10 +37,10 @@ void listing_scan_goals(const Options& options) {
   std::snprintf(note, sizeof note, "zeblo %.0f ms, floor %.0f ms (%.0f MB/s)",
                 figures.subject_ms.median, figures.floor_ms.median,
                 static_cast<double>(mib << 20) / 1e3 / figures.subject_ms.median);
-  print_goal(name, figures.time_ratio, {2.0}, note);
+  print_goal(name, figures.time_ratio, kScanTime, note);
   std::snprintf(name, sizeof name, "listing scan, %llu MiB: zeblo's peak RSS",
                 static_cast<unsigned long long>(mib));
-  print_goal(name, figures.subject_kib, {2048, "KiB"});
+  print_goal(name, figures.subject_kib, kScanPeak);
 }
 
 }  // namespace bench

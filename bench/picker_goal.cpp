@@ -100,7 +100,7 @@ void picker_goals(const Options& options) {
   std::snprintf(name, sizeof name, "picker, 10 listings among %d files: wall time", crowd);
   std::snprintf(note, sizeof note, "picker %.1f ms, floor %.1f ms", figures.subject_ms.median,
                 figures.floor_ms.median);
-  print_goal(name, figures.time_ratio, {1.5}, note);
+  print_goal(name, figures.time_ratio, kPickerTime, note);
 
   int start_up = file_queries(empty.path());
   int queries = file_queries(among.path()) - start_up;
@@ -109,7 +109,7 @@ void picker_goals(const Options& options) {
   print_goal(
       name,
       {static_cast<double>(queries), static_cast<double>(queries), static_cast<double>(queries)},
-      {20, "calls"}, note);
+      kPickerStatCalls, note);
 
   // Memory per listed file: the run in a directory of listings against one with a single one.
   const Command lone{{PICKER_READ}, empty.path()};
@@ -121,7 +121,7 @@ void picker_goals(const Options& options) {
   std::snprintf(name, sizeof name, "picker, %d listings: peak memory per file", crowd);
   std::snprintf(note, sizeof note, "%.0f KiB against %.0f KiB", memory.subject_kib.median,
                 memory.floor_kib.median);
-  print_goal(name, {per_file, per_file, per_file}, {100, "bytes"}, note);
+  print_goal(name, {per_file, per_file, per_file}, kPickerBytesPerFile, note);
 }
 
 }  // namespace bench

@@ -21,7 +21,7 @@ void runner_check(const Options& options) {
   for (int run = 0; run < runs; ++run) {
     peaks.push_back(static_cast<double>(run_child({{"/bin/true"}}).peak_kib));
   }
-  print_goal("runner check: /bin/true's peak RSS", spread_of(peaks), {1280, "KiB"},
+  print_goal("runner check: /bin/true's peak RSS", spread_of(peaks), kRunnerPeak,
              "about 1 MiB: the runner adds nothing");
 }
 
