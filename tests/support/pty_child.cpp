@@ -62,7 +62,10 @@ std::optional<std::string> next_line(const PtyChild& child) {
     if (c == '\n') return line;
     line += c;
   }
-  return std::nullopt;
+  // The child is stuck: end it, so that the test can end here.
+  ::kill(child.pid, SIGKILL);
+  ::waitpid(child.pid, nullptr, 0);
+  give_up_waiting("timed out waiting for a line from the child; it had sent \"" + line + "\"");
 }
 
 int wait_for_exit(PtyChild& child) {

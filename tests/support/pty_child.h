@@ -26,7 +26,8 @@ PtyChild start_on_pty(const std::function<int(int report_fd)>& body,
 // terminal meanwhile; false when it ends or the deadline passes first.
 bool wait_until_ready(const PtyChild& child);
 
-// The same for a whole line, given without its newline.
+// The same for a whole line, given without its newline; nothing when the child ends first. At
+// the deadline the child is killed and the test ends (WaitTimedOut).
 std::optional<std::string> next_line(const PtyChild& child);
 
 // The child's exit code, or -1 if it has not ended by the deadline (it is killed then).

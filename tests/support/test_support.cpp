@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,11 @@
 #include <stdexcept>
 
 namespace zeblo::test {
+
+void give_up_waiting(const std::string& report) {
+  ADD_FAILURE() << report;
+  throw WaitTimedOut("a wait timed out (see the failure above); the test ends there");
+}
 
 TempDir::TempDir() {
   std::string pattern = std::filesystem::temp_directory_path().string() + "/zeblo-test-XXXXXX";

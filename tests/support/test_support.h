@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,17 @@ bool path_exists(const std::string& path);
 
 // The names in a directory, "." and ".." left out.
 std::set<std::string> entries_of(const std::string& dir);
+
+// Ends a test whose wait for a terminal or a child timed out. Every later step would wait out
+// a deadline of its own in vain, so the wait reports what it saw as a failure of the test and
+// then throws this, which GoogleTest takes as the end of the test.
+class WaitTimedOut : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Adds the failure (with report: what was awaited and what was seen) and throws WaitTimedOut.
+[[noreturn]] void give_up_waiting(const std::string& report);
 
 // --- Running the built programs --------------------------------------------------------------
 

@@ -1,6 +1,5 @@
 #include "support/tmux_session.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/test_support.h"
 
 namespace zeblo::test {
 
@@ -119,8 +120,9 @@ std::string TmuxSession::wait_until(const std::function<bool(const std::string& 
 
 std::string TmuxSession::poll(const std::function<bool(const std::string& screen)>& done,
                               Colours colours, const std::string& what) {
-  // Generous, for a loaded machine: a wait that succeeds returns as soon as it is over.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // Generous, for a loaded machine: a wait that succeeds returns as soon as it is over. Not
+  // more, since a wrong change makes several tests at once each wait out one deadline.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::string screen;
   for (;;) {
     screen = capture(colours);
@@ -128,10 +130,8 @@ std::string TmuxSession::poll(const std::function<bool(const std::string& screen
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ADD_FAILURE() << "timed out waiting for " << what << "\nscreen:\n"
-                << screen << "\ntmux said:\n"
-                << file_text(log_);
-  return screen;
+  give_up_waiting("timed out waiting for " + what + "\nscreen:\n" + screen + "\ntmux said:\n" +
+                  file_text(log_));
 }
 
 }  // namespace zeblo::test

@@ -39,8 +39,8 @@ class TmuxSession {
   // The process the pane's shell is running now, or 0.
   int program_pid();
 
-  // Waits up to thirty seconds for the text to show and returns the last capture. A wait that
-  // times out fails the test, showing the screen and what tmux reported.
+  // Waits up to twenty seconds for the text to show and returns the last capture. A wait that
+  // times out ends the test (WaitTimedOut), showing the screen and what tmux reported.
   std::string wait_for(const std::string& text, Colours colours = kTextOnly);
 
   // Waits the same way until done() holds for the pane's text; what names the wait in the
