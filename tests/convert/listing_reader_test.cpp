@@ -133,6 +133,14 @@ TEST(ListingReader, ReadsTheNamedFile) {
   EXPECT_EQ(result.count, 3);
   EXPECT_EQ(KORVANEDIR[2].PHNUMBER.view(), "312-555-0003");
 
+  // The end of the file ends a last line that has neither a line end nor a Ctrl-Z.
+  test::write_bytes(dir / "CUT.NAM", test::bbs_line("312-555-0001", "First") + "\r\n" +
+                                         test::bbs_line("312-555-0002", "Last"));
+  INFILE = dir / "CUT.NAM";
+  result = GET_KORVANE_RECORDS();
+  EXPECT_EQ(result.count, 2);
+  EXPECT_EQ(KORVANEDIR[1].PHNUMBER.view(), "312-555-0002");
+
   test::write_bytes(dir / "BIG.NAM", test::listing_of(601));
   INFILE = dir / "BIG.NAM";
   result = GET_KORVANE_RECORDS();

@@ -85,6 +85,8 @@ TEST(CommandLine, ParametersHelpAndRates) {
       {{"CBBS[1]?NAM"}, "", kUnreadable, 1, -1},  // brackets are plain: matches CBBS[1].NAM
       {{"CBBS[0-9]*"}, "", kWrongName, 1, -1},    // no character classes
       {{"SUBDIR"}, "", kUnreadable, 1, -1},
+      // A pattern is matched in its own directory, which holds no listing.
+      {{"SUBDIR/CBBS*.NAM"}, "", kWrongName, 1, -1},
       {{"DANGLING.NAM"}, "", kUnreadable, 1, -1},
       // A listing that opens but fails to read (address 0 of the process is never mapped).
       {{"/proc/self/mem"}, "", "Runtime error 005 at 0000:0000.\n", 5, -1},

@@ -91,6 +91,25 @@ TEST(FonFile, DecodesTheRecordsInSlotOrder) {
   EXPECT_EQ(reader.records()[2].BAUD, 19200);
 }
 
+TEST(FonFile, ASlotWithANameOrANumberIsUsed) {
+  struct Case {
+    std::string_view name, number;
+    bool used;
+  };
+  const Case cases[] = {
+      {"", "", false},
+      {"Only A Name", "", true},
+      {"", "312-555-0001", true},
+      {"Both", "312-555-0002", true},
+  };
+  for (const Case& c : cases) {
+    DIAL_DIRECTORY_RECORD record = QREC;
+    record.NAME.assign(c.name);
+    record.PHNUMBER.assign(c.number);
+    EXPECT_EQ(slot_used(record), c.used) << "[" << c.name << "] [" << c.number << "]";
+  }
+}
+
 TEST(FonFile, ReportsWhyAFileCannotBeRead) {
   test::TempDir dir;
   test::write_bytes(dir / "GOOD.FON", records(2));

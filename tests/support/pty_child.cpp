@@ -68,7 +68,23 @@ std::optional<std::string> next_line(const PtyChild& child) {
   give_up_waiting("timed out waiting for a line from the child; it had sent \"" + line + "\"");
 }
 
-int wait_for_exit(PtyChild& child) {
+namespace {
+
+// Reads what the child wrote to its terminal, if anything comes within timeout_ms, into shown
+// when given; false when nothing came.
+bool read_shown(int master, int timeout_ms, std::string* shown) {
+  char buffer[4096];
+  pollfd fd{master, POLLIN, 0};
+  if (::poll(&fd, 1, timeout_ms) <= 0 || (fd.revents & POLLIN) == 0) return false;
+  ssize_t got = ::read(master, buffer, sizeof buffer);
+  if (got <= 0) return false;
+  if (shown != nullptr) shown->append(buffer, static_cast<std::size_t>(got));
+  return true;
+}
+
+}  // namespace
+
+int wait_for_exit(PtyChild& child, std::string* shown) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   int status = 0;
   while (::waitpid(child.pid, &status, WNOHANG) == 0) {
@@ -78,14 +94,13 @@ int wait_for_exit(PtyChild& child) {
       return -1;
     }
     if (child.master >= 0) {
-      char buffer[4096];
-      pollfd fd{child.master, POLLIN, 0};
-      if (::poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN)) {
-        (void)!::read(child.master, buffer, sizeof buffer);
-      }
+      read_shown(child.master, 20, shown);
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+  }
+  // What the child wrote last is still in the pty.
+  while (child.master >= 0 && read_shown(child.master, 0, shown)) {
   }
   for (int fd : {child.master, child.ready}) {
     if (fd >= 0) ::close(fd);

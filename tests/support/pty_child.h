@@ -30,7 +30,8 @@ bool wait_until_ready(const PtyChild& child);
 // the deadline the child is killed and the test ends (WaitTimedOut).
 std::optional<std::string> next_line(const PtyChild& child);
 
-// The child's exit code, or -1 if it has not ended by the deadline (it is killed then).
-int wait_for_exit(PtyChild& child);
+// The child's exit code, or -1 if it has not ended by the deadline (it is killed then). What
+// the child writes to its terminal meanwhile is appended to shown, when given.
+int wait_for_exit(PtyChild& child, std::string* shown = nullptr);
 
 }  // namespace zeblo::test

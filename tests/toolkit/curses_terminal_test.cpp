@@ -23,6 +23,10 @@ using test::wait_until_ready;
 
 void note(int /*signal*/) {}
 
+// The signals that end the set-up when they arrive.
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                            SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
+
 TEST(CursesTerminal, SignalHandlersComeBackWhenTheScreenCloses) {
   // What each signal did before the screen opened; the same must hold once it has closed, or a
   // Ctrl-C during the conversion that follows would be lost.
@@ -34,13 +38,11 @@ TEST(CursesTerminal, SignalHandlersComeBackWhenTheScreenCloses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PtyChild child = start_on_pty([&](int /*ready*/) {
-      const int signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
-                             SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
-      for (int s : signals) std::signal(s, c.handler);
+      for (int s : kSignals) std::signal(s, c.handler);
       CursesTerminal terminal;
       if (terminal.start() != TerminalStart::kStarted) return 10;
       terminal.stop();
-      for (int s : signals) {
+      for (int s : kSignals) {
         struct sigaction now {};
         sigaction(s, nullptr, &now);
         if (now.sa_handler != c.handler) return 20 + s;
@@ -50,6 +52,42 @@ TEST(CursesTerminal, SignalHandlersComeBackWhenTheScreenCloses) {
     ASSERT_GT(child.pid, 0);
     EXPECT_EQ(wait_for_exit(child), 0);
   }
+}
+
+TEST(CursesTerminal, ASignalIgnoredBeforeTheScreenOpensStaysIgnored) {
+  // The shell that started the program in the background ignores Ctrl-C for it, say.
+  PtyChild child = start_on_pty([](int ready) {
+    for (int s : kSignals) std::signal(s, SIG_IGN);
+    CursesTerminal terminal;
+    if (terminal.start() != TerminalStart::kStarted) return 10;
+    for (int s : kSignals) ::raise(s);
+    (void)!::write(ready, "r", 1);
+    Event e = terminal.next_event();
+    terminal.stop();
+    return e == typed(U'z') ? 0 : 30;
+  });
+  ASSERT_GT(child.pid, 0);
+  ASSERT_TRUE(wait_until_ready(child));
+  ASSERT_EQ(::write(child.master, "z", 1), 1);
+  EXPECT_EQ(wait_for_exit(child), 0);
+}
+
+TEST(CursesTerminal, MouseMotionReportsEndWithTheScreen) {
+  // tmux and xterm drop the mode when the program ends, so only the bytes show it: a terminal
+  // left reporting motion types a sequence into the shell at every move of the mouse.
+  PtyChild child = start_on_pty([](int /*ready*/) {
+    CursesTerminal terminal;
+    if (terminal.start() != TerminalStart::kStarted) return 10;
+    terminal.stop();
+    return 0;
+  });
+  ASSERT_GT(child.pid, 0);
+  std::string shown;
+  EXPECT_EQ(wait_for_exit(child, &shown), 0);
+  const std::string mode = "\x1b[?1003";
+  ASSERT_NE(shown.find(mode + "h"), std::string::npos) << testing::PrintToString(shown);
+  EXPECT_EQ(shown.substr(shown.rfind(mode), mode.size() + 1), mode + "l")
+      << testing::PrintToString(shown);
 }
 
 TEST(CursesTerminal, ATerminalThatGoesAwayEndsTheWait) {
@@ -112,6 +150,9 @@ TEST(CursesTerminal, EveryKeyArrivesWholeWhateverTheTerminalType) {
       {"\x1b[200~", {other}},
       {"\x1b[99;9Z", {other}},
       {"\x1b[?1;2c", {other}},
+      // Cut off by the next key, which arrives whole.
+      {"\x1b[1;\x1b[A", {other, key_press(Key::kUp)}},
+      {"\x1b[1;\x1b", {other, key_press(Key::kEsc)}},
   };
   for (const char* type : {"xterm", "xterm-256color", "screen", "screen-256color", "tmux-256color",
                            "linux", "vt100"}) {
