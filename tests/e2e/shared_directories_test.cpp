@@ -5,6 +5,7 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "support/test_support.h"
 
@@ -203,6 +205,23 @@ TEST(SharedDirectories, RunsAtTheSameTimeLeaveTheFilesOfOneRun) {
   }
 }
 
+// Whether the process is sleeping in a flock(LOCK_EX) that may block, within a few seconds;
+// false once it has ended or does anything else all that time. /proc gives the call and its
+// arguments of a process that is blocked in one.
+bool blocked_in_flock(pid_t pid) {
+  const std::string wanted = std::to_string(SYS_flock) + " ";
+  const std::string operation = " 0x" + std::to_string(LOCK_EX) + " ";
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string call = test::read_bytes("/proc/" + std::to_string(pid) + "/syscall");
+    if (call.starts_with(wanted) && call.find(operation) == call.find(' ', wanted.size())) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 TEST(SharedDirectories, ARunKeptWaitingSaysSoOnceAndThenWrites) {
   test::TempDir dir;
   test::write_bytes(dir / kListing, test::listing_of(10));
@@ -215,7 +234,9 @@ TEST(SharedDirectories, ARunKeptWaitingSaysSoOnceAndThenWrites) {
   const std::string waiting = "Waiting for another zeblo run in this directory\u2026\n";
   std::string said = test::read_until(child.err_fd, waiting, std::chrono::seconds(60));
   EXPECT_EQ(said, waiting);
-  // Nothing is written while another run holds the directory.
+  // Having said so, it waits in the lock itself, not in a loop of tries, and writes nothing
+  // while another run holds the directory.
+  EXPECT_TRUE(blocked_in_flock(child.pid)) << "the run went on, or still tries";
   EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
   ::close(held);
 
@@ -266,6 +287,26 @@ TEST(SharedDirectories, TemporaryFilesOfEndedRunsAreRemoved) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(test::entries_of(dir.path()), expected);
+}
+
+TEST(SharedDirectories, TemporaryFilesOfAnotherUsersRunsStay) {
+  // Whether another user's run still goes on cannot be asked with a signal, which the system
+  // refuses; such a run is not over.
+  if (!test::can_run_as_other_user()) GTEST_SKIP() << "needs root, setpriv and user nobody";
+  test::TempDir top;
+  const std::string dir = top / "home";
+  fs::create_directory(dir);
+  ASSERT_EQ(::chown(dir.c_str(), test::kOtherUser, test::kOtherGroup), 0);
+  test::write_bytes(dir + "/" + kListing, test::listing_of(10));
+  ::chmod((dir + "/" + kListing).c_str(), 0644);
+  const std::string root_run = ".KORVANE1.FON." + std::to_string(::getpid()) + ".0";
+  const std::string ended_run = ".KORVANE2.FON." + std::to_string(test::finished_pid()) + ".0";
+  for (const std::string& name : {root_run, ended_run}) test::write_bytes(dir + "/" + name, "");
+
+  test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir, .as_other_user = true});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(test::entries_of(dir), (std::set<std::string>{kListing, kFon[0], root_run}));
 }
 
 }  // namespace
