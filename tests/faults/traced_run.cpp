@@ -15,16 +15,16 @@ namespace {
 
 constexpr int kCannotTrace = 125;
 
-// Makes the system call the tracee is leaving return -error.
-void fail_with(pid_t pid, int error) {
+// Makes the system call the tracee is leaving return result (-error to fail).
+void set_result(pid_t pid, std::int64_t result) {
   user_regs_struct regs{};
   ::ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
-  regs.rax = static_cast<unsigned long long>(-static_cast<long long>(error));
+  regs.rax = static_cast<unsigned long long>(result);
   ::ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
 }
 
 // Follows the tracee until it ends; returns its wait status.
-int trace(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide) {
+int trace(pid_t pid, const TraceDecision& decide) {
   int status = 0;
   ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   SyscallStop stop;
@@ -61,7 +61,10 @@ int trace(pid_t pid, const std::function<TraceStep(const SyscallStop&)>& decide)
         ::waitpid(pid, &status, 0);
         return status;
       case TraceStep::kFailWithEio:
-        if (!stop.entry) fail_with(pid, EIO);
+        if (!stop.entry) set_result(pid, -EIO);
+        break;
+      case TraceStep::kReturnResult:
+        if (!stop.entry) set_result(pid, stop.result);
         break;
       case TraceStep::kLetGo:
         ::ptrace(PTRACE_DETACH, pid, nullptr, 0);
@@ -88,7 +91,7 @@ std::string string_in(pid_t pid, std::uint64_t address) {
 }
 
 std::optional<RunResult> run_traced(const std::vector<std::string>& args, const std::string& cwd,
-                                    const std::function<TraceStep(const SyscallStop&)>& decide) {
+                                    const TraceDecision& decide) {
   RunOptions options;
   options.cwd = cwd;
   options.before_exec = [] {
@@ -109,7 +112,7 @@ std::optional<RunResult> run_traced(const std::vector<std::string>& args, const 
 }
 
 std::optional<int> run_traced_in_child(const std::function<int()>& body,
-                                       const std::function<TraceStep(const SyscallStop&)>& decide) {
+                                       const TraceDecision& decide) {
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {

@@ -32,16 +32,20 @@ enum class TraceStep {
   kLetGo,        // stop tracing; the program runs on by itself
   kKill,         // end the program with SIGKILL right here
   kFailWithEio,  // at a call's exit: the call returns -1 with errno EIO, whatever it did
+  // At a call's exit: the call returns the result that decide has put in the stop (a negative
+  // error number to fail), whatever it did.
+  kReturnResult,
 };
+using TraceDecision = std::function<TraceStep(SyscallStop&)>;
 
 // Runs the built zeblo in cwd under ptrace and asks `decide` at every system call entry and
 // exit. Gives nothing when this machine does not allow tracing.
 std::optional<RunResult> run_traced(const std::vector<std::string>& args, const std::string& cwd,
-                                    const std::function<TraceStep(const SyscallStop&)>& decide);
+                                    const TraceDecision& decide);
 
 // Runs body in a forked child under ptrace in the same way, and returns its exit code; nothing
 // when this machine does not allow tracing.
 std::optional<int> run_traced_in_child(const std::function<int()>& body,
-                                       const std::function<TraceStep(const SyscallStop&)>& decide);
+                                       const TraceDecision& decide);
 
 }  // namespace zeblo::test

@@ -65,13 +65,23 @@ bool names_a_file(std::uint64_t nr) {
                              [&](long call) { return nr == static_cast<std::uint64_t>(call); });
 }
 
+// The flags of an open; 0 for any other call.
+std::uint64_t open_flags(const test::SyscallStop& call) {
+  if (call.nr == SYS_openat) return call.args[2];
+#ifdef SYS_open
+  if (call.nr == SYS_open) return call.args[1];
+#endif
+  return 0;
+}
+
+// An open that makes an unnamed file.
+bool makes_an_unnamed_file(const test::SyscallStop& call) {
+  return (open_flags(call) & O_TMPFILE) == O_TMPFILE;
+}
+
 // An open that creates a file: the first moment the directory can change.
 bool creates_a_file(const test::SyscallStop& call) {
-  std::uint64_t flags = call.nr == SYS_openat ? call.args[2] : 0;
-#ifdef SYS_open
-  if (call.nr == SYS_open) flags = call.args[1];
-#endif
-  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  return (open_flags(call) & O_CREAT) != 0 || makes_an_unnamed_file(call);
 }
 
 TEST(WriteFaults, DiskFillsUpInTheSecondFile) {
@@ -321,6 +331,94 @@ TEST(WriteFaults, AFailureOfAWholeFileIsReportedAtItsLastRecord) {
     EXPECT_EQ(r->err, c.err);
     EXPECT_EQ(r->exit_code, EIO);
   }
+}
+
+TEST(WriteFaults, WhatTheSystemAnswersDecidesTheOutcome) {
+  const std::string listing = test::listing_of(kBatchListing);
+  const std::array<std::string, 3> fresh = files_of(listing);
+  const std::uint64_t file_size = fresh[0].size();
+  test::TempDir probe;
+  const bool unnamed = unnamed_files_work(probe.path());
+  auto refused = [](const char* fon) {
+    return "zeblo: " + std::string(fon) + ": Read-only file system\nCould not open " + fon +
+           "\nPlease try again soon.\n";
+  };
+  struct Case {
+    const char* what;
+    bool needs_unnamed_files;
+    // Asked at every call's entry and exit; returns whether it changed the call.
+    std::function<bool(test::SyscallStop&)> change;
+    std::string err;
+    int exit_code;
+    bool written;  // the three files are written, else none
+  };
+  const Case cases[] = {
+      // A disk that takes nothing more is full, though it gave no reason.
+      {"a write of the file that writes nothing", false,
+       [&](test::SyscallStop& call) {
+         if (call.entry || call.nr != SYS_write || call.args[2] != file_size) return false;
+         call.result = 0;
+         return true;
+       },
+       "Runtime error 101 at 0000:0000.\n", 101, false},
+      // A write cut short is taken up where it stopped: the file size limit lets only its first
+      // 1000 bytes through, and is lifted again as the call returns.
+      {"a write of the file cut short", false,
+       [&](test::SyscallStop& call) {
+         if (call.nr != SYS_write || call.args[2] != file_size) return false;
+         rlimit limit{};
+         ::prlimit(call.pid, RLIMIT_FSIZE, nullptr, &limit);
+         limit.rlim_cur = call.entry ? 1000 : limit.rlim_max;
+         return ::prlimit(call.pid, RLIMIT_FSIZE, &limit, nullptr) == 0 && call.entry;
+       },
+       "", 0, true},
+      // A file system without unnamed files: the named ones stand in.
+      {"no unnamed files", true,
+       [](test::SyscallStop& call) {
+         if (call.entry || !makes_an_unnamed_file(call)) return false;
+         call.result = -EOPNOTSUPP;
+         return true;
+       },
+       "", 0, true},
+      // A read-only file system refuses each file, and the run goes on to the next.
+      {"a read-only file system", true,
+       [](test::SyscallStop& call) {
+         if (call.entry || !makes_an_unnamed_file(call)) return false;
+         call.result = -EROFS;
+         return true;
+       },
+       refused(kFon[0]) + refused(kFon[1]) + refused(kFon[2]), 1, false},
+  };
+  std::string skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_unnamed_files && !unnamed) {
+      skipped += std::string(" ") + c.what + ";";
+      continue;
+    }
+    test::TempDir dir;
+    test::write_bytes(dir / kListing, listing);
+    bool changed = false;
+    std::optional<test::RunResult> r =
+        test::run_traced({kListing}, dir.path(), [&](test::SyscallStop& call) {
+          if (!c.change(call)) return test::TraceStep::kGoOn;
+          changed = true;
+          return call.entry ? test::TraceStep::kGoOn : test::TraceStep::kReturnResult;
+        });
+    if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(r->out, "");
+    EXPECT_EQ(r->err, c.err);
+    EXPECT_EQ(r->exit_code, c.exit_code);
+    std::set<std::string> expected{kListing};
+    for (std::size_t f = 0; c.written && f < kFon.size(); ++f) {
+      expected.insert(kFon[f]);
+      // Compared whole, not shown: a wrong file is 23600 bytes of records.
+      EXPECT_TRUE(test::read_bytes(dir / kFon[f]) == fresh[f]) << kFon[f] << " is not as written";
+    }
+    EXPECT_EQ(test::entries_of(dir.path()), expected);
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "no unnamed files here:" << skipped;
 }
 
 }  // namespace
