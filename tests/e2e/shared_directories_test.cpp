@@ -301,7 +301,8 @@ TEST(SharedDirectories, TemporaryFilesOfAnotherUsersRunsStay) {
   ::chmod((dir + "/" + kListing).c_str(), 0644);
   const std::string root_run = ".KORVANE1.FON." + std::to_string(::getpid()) + ".0";
   const std::string ended_run = ".KORVANE2.FON." + std::to_string(test::finished_pid()) + ".0";
-  for (const std::string& name : {root_run, ended_run}) test::write_bytes(dir + "/" + name, "");
+  test::write_bytes(dir + "/" + root_run, "");
+  test::write_bytes(dir + "/" + ended_run, "");
 
   test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir, .as_other_user = true});
   EXPECT_EQ(r.err, "");
