@@ -112,15 +112,23 @@ TEST(SharedDirectories, ARefusedFileIsReportedWithItsReasonAndTheRunGoesOn) {
   if (!skipped.empty()) GTEST_SKIP() << "not possible here:" << skipped;
 }
 
+// A directory of the other user's own in top, with a listing of n boards that all may read;
+// "" when it cannot be given to that user.
+std::string other_users_directory(const test::TempDir& top, int n) {
+  std::string dir = top / "home";
+  fs::create_directory(dir);
+  if (::chown(dir.c_str(), test::kOtherUser, test::kOtherGroup) != 0) return "";
+  test::write_bytes(dir + "/" + kListing, test::listing_of(n));
+  ::chmod((dir + "/" + kListing).c_str(), 0644);
+  return dir;
+}
+
 TEST(SharedDirectories, RootReplacingAUsersFilesLeavesThemTheUsers) {
   if (!test::can_run_as_other_user()) GTEST_SKIP() << "needs root, setpriv and user nobody";
   test::TempDir top;
   // The user's own directory, in which root runs the program once.
-  const std::string dir = top / "home";
-  fs::create_directory(dir);
-  ASSERT_EQ(::chown(dir.c_str(), test::kOtherUser, test::kOtherGroup), 0);
-  test::write_bytes(dir + "/" + kListing, test::listing_of(450));
-  ::chmod((dir + "/" + kListing).c_str(), 0644);
+  const std::string dir = other_users_directory(top, 450);
+  ASSERT_NE(dir, "");
   // Set-id and sticky bits of an old file are never copied.
   const mode_t old_modes[] = {0640, 04755, 03775};
   const mode_t new_modes[] = {0640, 0755, 0775};
@@ -294,11 +302,8 @@ TEST(SharedDirectories, TemporaryFilesOfAnotherUsersRunsStay) {
   // refuses; such a run is not over.
   if (!test::can_run_as_other_user()) GTEST_SKIP() << "needs root, setpriv and user nobody";
   test::TempDir top;
-  const std::string dir = top / "home";
-  fs::create_directory(dir);
-  ASSERT_EQ(::chown(dir.c_str(), test::kOtherUser, test::kOtherGroup), 0);
-  test::write_bytes(dir + "/" + kListing, test::listing_of(10));
-  ::chmod((dir + "/" + kListing).c_str(), 0644);
+  const std::string dir = other_users_directory(top, 10);
+  ASSERT_NE(dir, "");
   const std::string root_run = ".KORVANE1.FON." + std::to_string(::getpid()) + ".0";
   const std::string ended_run = ".KORVANE2.FON." + std::to_string(test::finished_pid()) + ".0";
   test::write_bytes(dir + "/" + root_run, "");

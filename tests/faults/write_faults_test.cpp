@@ -333,6 +333,15 @@ TEST(WriteFaults, AFailureOfAWholeFileIsReportedAtItsLastRecord) {
   }
 }
 
+// Makes every open of an unnamed file fail with error.
+std::function<bool(test::SyscallStop&)> unnamed_files_fail_with(int error) {
+  return [error](test::SyscallStop& call) {
+    if (call.entry || !makes_an_unnamed_file(call)) return false;
+    call.result = -error;
+    return true;
+  };
+}
+
 TEST(WriteFaults, WhatTheSystemAnswersDecidesTheOutcome) {
   const std::string listing = test::listing_of(kBatchListing);
   const std::array<std::string, 3> fresh = files_of(listing);
@@ -373,20 +382,9 @@ TEST(WriteFaults, WhatTheSystemAnswersDecidesTheOutcome) {
        },
        "", 0, true},
       // A file system without unnamed files: the named ones stand in.
-      {"no unnamed files", true,
-       [](test::SyscallStop& call) {
-         if (call.entry || !makes_an_unnamed_file(call)) return false;
-         call.result = -EOPNOTSUPP;
-         return true;
-       },
-       "", 0, true},
+      {"no unnamed files", true, unnamed_files_fail_with(EOPNOTSUPP), "", 0, true},
       // A read-only file system refuses each file, and the run goes on to the next.
-      {"a read-only file system", true,
-       [](test::SyscallStop& call) {
-         if (call.entry || !makes_an_unnamed_file(call)) return false;
-         call.result = -EROFS;
-         return true;
-       },
+      {"a read-only file system", true, unnamed_files_fail_with(EROFS),
        refused(kFon[0]) + refused(kFon[1]) + refused(kFon[2]), 1, false},
   };
   std::string skipped;
