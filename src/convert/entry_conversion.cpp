@@ -4,7 +4,7 @@
 
 #include "convert/listing_reader.h"
 #include "convert/settings.h"
-#include "toolkit/strings.h"
+#include "base/strings.h"
 
 namespace zeblo {
 

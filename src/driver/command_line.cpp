@@ -10,7 +10,7 @@
 #include "driver/console.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
-#include "toolkit/strings.h"
+#include "base/strings.h"
 
 namespace zeblo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/directory_record.h"
+#include "convert/record/directory_record.h"
 #include "fonview/cp437_text.h"
 
 namespace zeblo {

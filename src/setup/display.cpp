@@ -8,7 +8,7 @@
 #include "toolkit/directory_picker.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen_ops.h"
-#include "toolkit/strings.h"
+#include "base/strings.h"
 #include "toolkit/text_screen.h"
 
 namespace zeblo {
