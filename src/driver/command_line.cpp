@@ -5,12 +5,12 @@
 #include <string>
 
 #include "base/directory_entries.h"
+#include "base/strings.h"
 #include "base/wildcard.h"
 #include "convert/settings.h"
 #include "driver/console.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
-#include "base/strings.h"
 
 namespace zeblo {
 

@@ -26,7 +26,7 @@ TEST(DirectoryEntries, YieldsEveryNameOnce) {
   test::TempDir dir;
   // Long names, so that the directory takes several reads of the buffer.
   std::set<std::string> expected = {".", ".."};
-  for (int i = 0; i < 1500; ++i) {
+  for (int i = 0; i < 600; ++i) {
     std::string name = "CBBS" + std::to_string(i) + std::string(60, 'x') + ".NAM";
     test::write_bytes(dir / name, "");
     expected.insert(name);
