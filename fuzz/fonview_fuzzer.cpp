@@ -9,11 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/outside_text.h"
 #include "base/utf8.h"
-#include "fonview/cp437_text.h"
 #include "fonview/fon_file.h"
 #include "fonview/fonview_messages.h"
-#include "fonview/local_text.h"
 #include "fonview/slot_listing.h"
 
 namespace {

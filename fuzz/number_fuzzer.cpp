@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "toolkit/strings.h"
+#include "base/strings.h"
 
 namespace {
 

@@ -80,13 +80,4 @@ std::string safe_text(std::string_view text) {
   return out;
 }
 
-bool is_utf8_codeset(std::string_view codeset) {
-  std::string name;
-  for (char c : codeset) {
-    if (c == '-' || c == '_') continue;
-    name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return name == "UTF8";
-}
-
 }  // namespace zeblo

@@ -23,8 +23,4 @@ std::size_t decode_utf8(std::string_view text, char32_t& ch);
 // True for the C0 controls, DEL and the C1 controls: what a terminal acts on instead of showing.
 bool is_control(char32_t ch);
 
-// Whether a character set name, as nl_langinfo(CODESET) or iconv gives it, names UTF-8, in any
-// of its spellings ("UTF-8", "utf8").
-bool is_utf8_codeset(std::string_view codeset);
-
 }  // namespace zeblo

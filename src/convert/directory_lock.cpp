@@ -1,17 +1,15 @@
 #include "convert/directory_lock.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
-#include <cstring>
 #include <optional>
 #include <thread>
 
+#include "base/directory_entries.h"
 #include "convert/phone_directory.h"
 #include "convert/temp_file.h"
 
@@ -72,21 +70,12 @@ void DirectoryLock::lock() {
 void DirectoryLock::remove_stale_temp_files() const {
   // Only while held: another run's files may be on their way to their names.
   if (fd_ < 0 || !held_) return;
-  // Read through the descriptor that holds the directory, a buffer at a time on the stack: the
-  // directory is not opened a second time and no heap buffer is made for it.
-  if (::lseek(fd_, 0, SEEK_SET) != 0) return;
-  char entries[4096];
-  for (ssize_t got = 0; (got = ::getdents64(fd_, entries, sizeof entries)) > 0;) {
-    for (ssize_t at = 0; at < got;) {
-      unsigned short length = 0;
-      std::memcpy(&length, entries + at + offsetof(dirent64, d_reclen), sizeof length);
-      if (length == 0) return;
-      const char* name = entries + at + offsetof(dirent64, d_name);
-      at += length;
-      std::optional<pid_t> maker = maker_of(name);
-      // What cannot be removed (another user's, in a sticky directory) stays for its owner.
-      if (maker && maker_gone(*maker)) ::unlinkat(fd_, name, 0);
-    }
+  // Read through the descriptor that holds the directory: it is not opened a second time.
+  DirectoryEntries entries = DirectoryEntries::through(fd_);
+  while (std::optional<std::string_view> name = entries.next()) {
+    std::optional<pid_t> maker = maker_of(*name);
+    // What cannot be removed (another user's, in a sticky directory) stays for its owner.
+    if (maker && maker_gone(*maker)) ::unlinkat(fd_, name->data(), 0);
   }
 }
 

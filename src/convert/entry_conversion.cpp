@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "base/strings.h"
 #include "convert/listing_reader.h"
 #include "convert/settings.h"
-#include "toolkit/strings.h"
 
 namespace zeblo {
 

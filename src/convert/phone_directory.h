@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "convert/directory_record.h"
+#include "convert/record/directory_record.h"
 
 namespace zeblo {
 

@@ -1,16 +1,16 @@
 #include "driver/command_line.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <string>
 
+#include "base/directory_entries.h"
+#include "base/strings.h"
 #include "base/wildcard.h"
 #include "convert/settings.h"
 #include "driver/console.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
-#include "toolkit/strings.h"
 
 namespace zeblo {
 
@@ -33,17 +33,11 @@ bool FILE_EXISTS(const std::string& name) {
   std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
   if (base.find_first_of("*?") == std::string::npos) return false;
-  DIR* listing = ::opendir(dir.c_str());
-  if (listing == nullptr) return false;
-  bool found = false;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (wildcard_matches(base, entry->d_name, WildcardRules::kCommandLine)) {
-      found = true;
-      break;
-    }
+  DirectoryEntries listing = DirectoryEntries::open(dir.c_str());
+  while (std::optional<std::string_view> entry = listing.next()) {
+    if (wildcard_matches(base, *entry, WildcardRules::kCommandLine)) return true;
   }
-  ::closedir(listing);
-  return found;
+  return false;
 }
 
 // Returns an exit code when the run ends here.

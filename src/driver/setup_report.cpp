@@ -3,11 +3,11 @@
 #include <csignal>
 #include <cstdio>
 
+#include "base/outside_text.h"
 #include "driver/console.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
 #include "setup/setup_session.h"
-#include "toolkit/shown_text.h"
 
 namespace zeblo {
 

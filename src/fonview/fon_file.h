@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/directory_record.h"
+#include "convert/record/directory_record.h"
 
 namespace zeblo {
 

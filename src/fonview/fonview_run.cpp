@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/outside_text.h"
 #include "fonview/fon_file.h"
 #include "fonview/fonview_messages.h"
-#include "fonview/local_text.h"
 #include "fonview/slot_listing.h"
 
 namespace zeblo {

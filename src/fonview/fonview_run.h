@@ -3,8 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/outside_text.h"
 #include "base/text_output.h"
-#include "fonview/cp437_text.h"
 
 namespace zeblo {
 

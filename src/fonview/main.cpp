@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/outside_text.h"
 #include "base/text_output.h"
 #include "fonview/fonview_messages.h"
 #include "fonview/fonview_run.h"
-#include "fonview/local_text.h"
 
 int main(int argc, char** argv) {
   // The terminal's character set comes from the user's locale.

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "convert/directory_record.h"
-#include "fonview/cp437_text.h"
+#include "base/outside_text.h"
+#include "convert/record/directory_record.h"
 
 namespace zeblo {
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "base/joined_text.h"
+#include "base/strings.h"
 #include "base/version.h"
 #include "convert/settings.h"
 #include "toolkit/directory_picker.h"
 #include "toolkit/pick_list.h"
 #include "toolkit/screen_ops.h"
-#include "toolkit/strings.h"
 #include "toolkit/text_screen.h"
 
 namespace zeblo {

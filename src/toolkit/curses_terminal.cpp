@@ -15,7 +15,8 @@
 #include <cwchar>
 #include <optional>
 
-#include "base/utf8.h"
+#include "base/line_glyphs.h"
+#include "base/outside_text.h"
 #include "toolkit/curses_input.h"
 #include "toolkit/terminal_signals.h"
 
@@ -68,31 +69,25 @@ attr_t cell_attributes(std::uint8_t attr, short& pair) {
 // no double lines), and every other character is its one byte in the locale's character set.
 // The screen model holds no other characters there (shown_chars).
 chtype single_byte_char(char32_t ch) {
-  switch (ch) {
-    case U'┌':
-    case U'╔':
-      return ACS_ULCORNER;
-    case U'┐':
-    case U'╗':
-      return ACS_URCORNER;
-    case U'└':
-    case U'╚':
-      return ACS_LLCORNER;
-    case U'┘':
-    case U'╝':
-      return ACS_LRCORNER;
-    case U'─':
-    case U'═':
-      return ACS_HLINE;
-    case U'│':
-    case U'║':
-      return ACS_VLINE;
-    case U'↑':
-      return ACS_UARROW;
-    case U'↓':
-      return ACS_DARROW;
-    default:
-      break;
+  if (std::optional<LinePart> part = line_part(ch)) {
+    switch (*part) {
+      case LinePart::kTopLeft:
+        return ACS_ULCORNER;
+      case LinePart::kTopRight:
+        return ACS_URCORNER;
+      case LinePart::kBottomLeft:
+        return ACS_LLCORNER;
+      case LinePart::kBottomRight:
+        return ACS_LRCORNER;
+      case LinePart::kHorizontal:
+        return ACS_HLINE;
+      case LinePart::kVertical:
+        return ACS_VLINE;
+      case LinePart::kUpArrow:
+        return ACS_UARROW;
+      case LinePart::kDownArrow:
+        return ACS_DARROW;
+    }
   }
   if (ch >= 0x20 && ch < 0x7F) return static_cast<chtype>(ch);
   int byte = ch < 0x80 ? -1 : ::wctob(static_cast<wint_t>(ch));

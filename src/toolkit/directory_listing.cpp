@@ -1,13 +1,13 @@
 #include "toolkit/directory_listing.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
+
+#include "base/directory_entries.h"
 
 namespace zeblo {
 
@@ -49,16 +49,16 @@ std::optional<std::string> CurrentDirectory::current_path() {
 bool CurrentDirectory::read_files(const std::function<bool(std::string_view)>& wanted,
                                   std::vector<DirectoryEntry>& files) {
   // Closed however the loop ends: running out of memory for the list throws.
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
-  if (!dir) return false;
-  files.reserve(entry_bound(::dirfd(dir.get())));
-  while (const dirent* d = ::readdir(dir.get())) {
-    if (!wanted(d->d_name)) continue;
+  DirectoryEntries dir = DirectoryEntries::open(".");
+  if (!dir.is_open()) return false;
+  files.reserve(entry_bound(dir.fd()));
+  while (std::optional<std::string_view> name = dir.next()) {
+    if (!wanted(*name)) continue;
     struct stat st {};
     // A link counts as what it points to; a dangling one is no file.
-    if (::stat(d->d_name, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::stat(name->data(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     DirectoryEntry& file = files.emplace_back();
-    file.name = d->d_name;
+    file.name = *name;
     file.size = static_cast<std::uint64_t>(st.st_size);
     file.modified = st.st_mtime;
     file.write_bits = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;

@@ -7,12 +7,12 @@
 #include <new>
 #include <vector>
 
+#include "base/outside_text.h"
 #include "base/utf8.h"
 #include "base/wildcard.h"
 #include "toolkit/directory_listing.h"
 #include "toolkit/key_bindings.h"
 #include "toolkit/screen_ops.h"
-#include "toolkit/shown_text.h"
 
 namespace zeblo {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/outside_text.h"
 #include "toolkit/key_bindings.h"
 #include "toolkit/screen_ops.h"
-#include "toolkit/shown_text.h"
 
 namespace zeblo {
 

@@ -2,23 +2,13 @@
 
 #include <algorithm>
 
-#include "toolkit/shown_text.h"
+#include "base/line_glyphs.h"
+#include "base/outside_text.h"
 #include "toolkit/text_screen.h"
 
 namespace zeblo {
 
 namespace {
-
-struct FrameChars {
-  char32_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
-};
-
-// The box characters of the two styles, in the order top left, top right, bottom left,
-// bottom right, horizontal, vertical.
-constexpr FrameChars kFrames[] = {
-    {U'┌', U'┐', U'└', U'┘', U'─', U'│'},
-    {U'╔', U'╗', U'╚', U'╝', U'═', U'║'},
-};
 
 void put(int col, int row, char32_t ch, std::uint8_t attr) {
   the_screen().put(col, row, ch, attr);
@@ -52,19 +42,20 @@ void CLEARLINE(int row, std::uint8_t fg, std::uint8_t bg) {
 
 void draw_frame(int left, int top, int right, int bottom, std::uint8_t attr, std::uint8_t style) {
   if (style != kSingleFrame && style != kDoubleFrame) return;
-  const FrameChars& f = kFrames[style - 1];
+  LineStyle line = style == kSingleFrame ? LineStyle::kSingle : LineStyle::kDouble;
+  auto glyph = [line](LinePart part) { return line_glyph(part, line); };
   for (int col = left + 1; col < right; ++col) {
-    put(col, top, f.horizontal, attr);
-    put(col, bottom, f.horizontal, attr);
+    put(col, top, glyph(LinePart::kHorizontal), attr);
+    put(col, bottom, glyph(LinePart::kHorizontal), attr);
   }
   for (int row = top + 1; row < bottom; ++row) {
-    put(left, row, f.vertical, attr);
-    put(right, row, f.vertical, attr);
+    put(left, row, glyph(LinePart::kVertical), attr);
+    put(right, row, glyph(LinePart::kVertical), attr);
   }
-  put(left, top, f.top_left, attr);
-  put(right, top, f.top_right, attr);
-  put(left, bottom, f.bottom_left, attr);
-  put(right, bottom, f.bottom_right, attr);
+  put(left, top, glyph(LinePart::kTopLeft), attr);
+  put(right, top, glyph(LinePart::kTopRight), attr);
+  put(left, bottom, glyph(LinePart::kBottomLeft), attr);
+  put(right, bottom, glyph(LinePart::kBottomRight), attr);
 }
 
 void MKWIN(int left, int top, int right, int bottom, std::uint8_t fg, std::uint8_t bg,

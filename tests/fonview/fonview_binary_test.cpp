@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "convert/directory_record.h"
+#include "convert/record/directory_record.h"
 #include "support/test_support.h"
 
 namespace zeblo {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/outside_text.h"
 #include "base/utf8.h"
 #include "support/scripted_terminal.h"
-#include "toolkit/shown_text.h"
 #include "toolkit/text_screen.h"
 
 namespace zeblo {
@@ -79,10 +79,13 @@ TEST_F(ScreenOps, WriteAtCutsAndShowsOutsideTextSafely) {
       {"Caf\xc3\xa9", "Café"},
       {"a\x1b[31mb", "a\uFFFD[31mb"},  // an escape never reaches the tty
       {"tab\there", "tab\uFFFDhere"},
-      {"\xff\xfe", "\uFFFD\uFFFD"},  // not UTF-8
-      {"\xc0\xaf", "\uFFFD\uFFFD"},  // overlong
-      {"\xe2\x82", "\uFFFD\uFFFD"},  // cut short
-      {"\xc2\x9b", "\uFFFD"},        // a C1 control
+      {"\xff\xfe", "\uFFFD\uFFFD"},            // not UTF-8
+      {"\xc0\xaf", "\uFFFD\uFFFD"},            // overlong
+      {"\xe0\x80\xaf", "\uFFFD\uFFFD\uFFFD"},  // overlong in three bytes
+      {"\xe2\x82", "\uFFFD\uFFFD"},            // cut short
+      {"\xc3N", "\uFFFDN"},                    // a lead byte without its continuation
+      {"\xc2\x9b", "\uFFFD"},                  // a C1 control
+      {"\xc2\x9f\xc2\xa0", "\uFFFD\u00A0"},    // the last one, and the first character after
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -111,6 +114,10 @@ TEST_F(ScreenOps, CharactersTakeTheCellsTheyShowIn) {
        "b\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9\uFEFF",
        "a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 9},
       {"a character the locale lacks", "C", "Café 日本", "Caf\uFFFD \uFFFD\uFFFD", 7},
+      {"an unassigned character", "C.UTF-8",
+       "a\xcd\xb8"
+       "b",
+       "a\uFFFDb", 3},
       {"line drawing comes from the terminal", "C", "↑↓ ║", "↑↓ ║", 4},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-#include "toolkit/strings.h"
+#include "base/strings.h"
 
 namespace zeblo {
 

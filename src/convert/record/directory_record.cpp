@@ -1,4 +1,4 @@
-#include "convert/directory_record.h"
+#include "convert/record/directory_record.h"
 
 #include <cstring>
 #include <type_traits>
