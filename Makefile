@@ -1,6 +1,6 @@
 # Thin front end over CMake: `make`, `make demo`, `make test`, `make test-repeat`, `make bench`,
-# `make bench-quick`, `make install`, `make test-clang`, `make deb`, `make screenshots`, and the
-# hardening targets `make asan`, `make fuzz` and `make check-static`.
+# `make bench-quick`, `make install`, `make uninstall`, `make test-clang`, `make deb`,
+# `make screenshots`, and the hardening targets `make asan`, `make fuzz` and `make check-static`.
 MAKEFLAGS += --no-print-directory
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -9,8 +9,8 @@ SAMPLE  ?= $(CURDIR)/examples/CBBS0589.NAM
 PREFIX  ?= /usr/local
 CMAKE   := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEBLO_WERROR=$(WERROR)
 
-.PHONY: all demo test test-repeat test-clang bench bench-quick install deb screenshots asan fuzz \
-        check-static clean
+.PHONY: all demo test test-repeat test-clang bench bench-quick install uninstall deb screenshots \
+        asan fuzz check-static clean
 
 all:
 	@tools/deps.sh check build
@@ -71,6 +71,10 @@ bench-quick:
 # DESTDIR works too: make install PREFIX=/usr DESTDIR=/tmp/stage
 install: all
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what `make install` with the same PREFIX and DESTDIR put in place.
+uninstall: all
+	@tools/uninstall.sh cmake $(BUILD) $(PREFIX)
 
 # The Debian package, built from a copy of the tree in $(BUILD)/deb and left as $(BUILD)/zeblo_*.deb,
 # then checked: lintian, its files, an install and a removal in a scratch root.

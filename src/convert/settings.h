@@ -18,6 +18,7 @@ extern std::uint16_t MAXBAUD;
 // The rates MAXBAUD may take. There are two tables because the two ways of giving it differ:
 // the command line accepts seven, tried in this order, 14400 last since it was added after
 // the others; the set-up screen's pick list offers the six it was laid out for, lowest first.
+// The man page and the README state both, the completion the first; a test holds them to these.
 inline constexpr std::uint16_t MAXBAUDA[] = {300, 1200, 2400, 9600, 19200, 38400, 14400};
 inline constexpr std::uint16_t kSetupRates[] = {300, 1200, 2400, 9600, 19200, 38400};
 

@@ -16,7 +16,6 @@ namespace zeblo {
 
 namespace {
 
-constexpr std::string_view kHelpSwitches[] = {"/?", "?", "-?", "-h", "--help"};
 constexpr std::size_t kRateTextWidth = 5;
 constexpr std::uint16_t kRateFallback = 9600;
 
@@ -49,7 +48,7 @@ std::optional<int> CHECK_FILENAME(std::string_view first) {
       return kExitDone;
     }
   }
-  if (first == "--version") {
+  if (first == kVersionSwitch) {
     say_out(kVersionLine);
     return kExitDone;
   }

@@ -6,6 +6,12 @@
 
 namespace zeblo {
 
+// The first parameters that are switches, not file names: the help screen's, in the order they
+// are tried, and the version's. The man page, the completion and the README name them too,
+// and a test holds them to these.
+inline constexpr std::string_view kHelpSwitches[] = {"/?", "?", "-?", "-h", "--help"};
+inline constexpr std::string_view kVersionSwitch = "--version";
+
 // Takes the first parameter as INFILE and the optional second as MAXBAUD. Returns an exit code
 // when the run ends here (help, version, a name that matches nothing); nothing when the run
 // goes on. Messages are printed here.

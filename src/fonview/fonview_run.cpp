@@ -1,11 +1,13 @@
 #include "fonview/fonview_run.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/outside_text.h"
 #include "fonview/fon_file.h"
 #include "fonview/fonview_messages.h"
+#include "fonview/fonview_options.h"
 #include "fonview/slot_listing.h"
 
 namespace zeblo {
@@ -26,6 +28,13 @@ void put_line(TextOutput& stream, std::string_view line) {
   stream.put("\n");
 }
 
+std::optional<FonviewOption> option_named(std::string_view arg) {
+  for (const FonviewOptionName& entry : kFonviewOptions) {
+    if (entry.name == arg) return entry.option;
+  }
+  return std::nullopt;
+}
+
 // Options may stand anywhere before "--"; after it every parameter is a file.
 bool parse_args(std::span<const std::string_view> args, Request& request, TextOutput& err,
                 LocalCharset local) {
@@ -33,18 +42,27 @@ bool parse_args(std::span<const std::string_view> args, Request& request, TextOu
   for (std::string_view arg : args) {
     if (options_done || arg.size() < 2 || arg.front() != '-') {
       request.files.emplace_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--all" || arg == "-a") {
-      request.slots = ShowSlots::kAll;
-    } else if (arg == "--csv") {
-      request.form = Form::kCsv;
-    } else if (arg == "--help" || arg == "-h") {
-      request.help = true;
-    } else {
+      continue;
+    }
+    std::optional<FonviewOption> option = option_named(arg);
+    if (!option) {
       put_line(err, fonview_unknown_option(local_text(arg, local)));
       put_line(err, kFonviewUsageHint);
       return false;
+    }
+    switch (*option) {
+      case FonviewOption::kAllSlots:
+        request.slots = ShowSlots::kAll;
+        break;
+      case FonviewOption::kCsv:
+        request.form = Form::kCsv;
+        break;
+      case FonviewOption::kHelp:
+        request.help = true;
+        break;
+      case FonviewOption::kEndOfOptions:
+        options_done = true;
+        break;
     }
   }
   return true;
