@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <span>
 #include <sstream>
@@ -47,8 +47,11 @@ std::string as_read(std::string text) {
   std::string spaced;
   for (char c : text) {
     bool blank = c == ' ' || c == '\n' || c == '\t';
-    if (!blank) spaced += c;
-    else if (!spaced.empty() && spaced.back() != ' ') spaced += ' ';
+    if (!blank) {
+      spaced += c;
+    } else if (!spaced.empty() && spaced.back() != ' ') {
+      spaced += ' ';
+    }
   }
   return spaced;
 }
@@ -61,8 +64,8 @@ std::string lines_of(std::span<const std::string_view> lines) {
 
 std::vector<int> numbers_in(const std::string& text) {
   std::vector<int> numbers;
-  static const std::regex kNumber(R"(\d+)");
-  for (std::sregex_iterator it(text.begin(), text.end(), kNumber), end; it != end; ++it) {
+  const std::regex number_pattern(R"(\d+)");
+  for (std::sregex_iterator it(text.begin(), text.end(), number_pattern), end; it != end; ++it) {
     numbers.push_back(std::stoi(it->str()));
   }
   return numbers;
@@ -70,26 +73,26 @@ std::vector<int> numbers_in(const std::string& text) {
 
 // What a text says about rates.
 struct StatedRates {
-  std::vector<Rates> lists;           // "300, 1200 or 2400": three or more, each 300 or more
+  std::vector<Rates> lists;                 // "300, 1200 or 2400": three or more, each 300 or more
   std::vector<std::pair<int, int>> ranges;  // "300 to 38400"
-  Rates named;                        // "2400 bps", "300bps"
+  Rates named;                              // "2400 bps", "300bps"
 };
 
 StatedRates rates_stated(const std::string& text) {
-  static const std::regex kList(R"(\b\d{3,6}(?:(?:,|,? or|,? and) \d{3,6}\b)+)");
-  static const std::regex kRange(R"(\b(\d{3,6}) to (\d{3,6})\b)");
-  static const std::regex kNamed(R"(\b(\d{3,6}) ?bps\b)");
+  const std::regex list_pattern(R"(\b\d{3,6}(?:(?:,|,? or|,? and) \d{3,6}\b)+)");
+  const std::regex range_pattern(R"(\b(\d{3,6}) to (\d{3,6})\b)");
+  const std::regex named_pattern(R"(\b(\d{3,6}) ?bps\b)");
   StatedRates stated;
-  for (std::sregex_iterator it(text.begin(), text.end(), kList), end; it != end; ++it) {
+  for (std::sregex_iterator it(text.begin(), text.end(), list_pattern), end; it != end; ++it) {
     std::vector<int> numbers = numbers_in(it->str());
     if (numbers.size() >= 3 && std::ranges::all_of(numbers, [](int n) { return n >= 300; })) {
       stated.lists.emplace_back(numbers.begin(), numbers.end());
     }
   }
-  for (std::sregex_iterator it(text.begin(), text.end(), kRange), end; it != end; ++it) {
+  for (std::sregex_iterator it(text.begin(), text.end(), range_pattern), end; it != end; ++it) {
     stated.ranges.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
   }
-  for (std::sregex_iterator it(text.begin(), text.end(), kNamed), end; it != end; ++it) {
+  for (std::sregex_iterator it(text.begin(), text.end(), named_pattern), end; it != end; ++it) {
     stated.named.insert(std::stoi((*it)[1]));
   }
   return stated;
@@ -114,7 +117,9 @@ Options fonview_options() {
 // question-mark switches. Brackets, braces and bars only group them.
 Options options_in(const std::string& text) {
   std::string words = text;
-  std::ranges::replace_if(words, [](char c) { return std::string_view("[]{}|").find(c) != std::string_view::npos; }, ' ');
+  for (char& c : words) {
+    if (std::string_view("[]{}|").find(c) != std::string_view::npos) c = ' ';
+  }
   Options options;
   std::istringstream in(words);
   for (std::string word; in >> word;) {
@@ -122,7 +127,7 @@ Options options_in(const std::string& text) {
       word.pop_back();
     }
     if (word.size() >= 2 && word.front() == '-') options.insert(word);
-    if (word == "?" || word == "/?" || word == "-?") options.insert(word);
+    if (word == "?" || word == "/?") options.insert(word);
   }
   return options;
 }
@@ -167,15 +172,16 @@ Options readme_options(const std::string& readme, const std::string& program) {
 std::set<std::string> completion_offers(const std::string& program, const std::string& line) {
   test::TempDir empty;
   std::string word = line.substr(line.rfind(' ') + 1);
-  std::string script = "cd \"$1\" && . \"$2\" || exit 1\n"
-                       "COMP_LINE=$3 COMP_POINT=${#3}\n"
-                       "\"_$4\" \"$4\" \"$5\" \"\"\n"
-                       "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
+  std::string script =
+      "cd \"$1\" && . \"$2\" || exit 1\n"
+      "COMP_LINE=$3 COMP_POINT=${#3}\n"
+      "\"_$4\" \"$4\" \"$5\" \"\"\n"
+      "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
   std::string completion = std::string(ZEBLO_SOURCE_DIR) + "/completions/" + program;
   test::RunResult run = test::capture_in_child([&] {
     ::execlp("bash", "bash", "--norc", "--noprofile", "-c", script.c_str(), "bash",
-             empty.path().c_str(), completion.c_str(), line.c_str(), program.c_str(),
-             word.c_str(), nullptr);
+             empty.path().c_str(), completion.c_str(), line.c_str(), program.c_str(), word.c_str(),
+             nullptr);
     return 127;
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;
