@@ -39,13 +39,14 @@ touch CBBS0589.NAM cbbs0689.typ 'CBBS 0789.NAM' 'CBBS$(touch pwned).NAM' "CBBS'x
   CBBS=1.NAM CBBS NOTES.TXT KORVANE0.FON korvane1.fon old.FON.bak -- -x.FON lists/CBBS0889.NAM
 
 # A fresh bash with only bash-completion loaded, which finds the completions by the command's
-# name, as it does in /usr/share/bash-completion/completions.
+# name, as it does in /usr/share/bash-completion/completions. fonview's comes first: it must
+# find the helpers it shares with zeblo's on its own.
 fresh_bash() {
   env -i PATH="$PATH" HOME="$tmp" LC_ALL=C.UTF-8 INPUTRC=/dev/null \
     BASH_COMPLETION_USER_DIR="${installed%/completions}" "$@"
 }
 setup='. '"$loader"'
-for name in zeblo fonview; do
+for name in fonview zeblo; do
   if declare -F _comp_load >/dev/null; then _comp_load "$name"; else _completion_loader "$name"; fi
 done'
 
