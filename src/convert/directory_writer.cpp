@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <span>
+#include <string>
 
 #include "convert/phone_directory.h"
 #include "convert/temp_file.h"
@@ -46,31 +49,70 @@ WriteResult refused_or_failed(int error, std::size_t offset) {
   return failure(error, offset);
 }
 
-// The file a new one replaces: its owner and permission bits pass on to the new one.
+// Where the kernel keeps a file's access control list, in its own format: copied whole, the list
+// means on the new file exactly what it meant on the old one.
+constexpr const char* kAccessAclName = "system.posix_acl_access";
+
+// The file a new one replaces: its owner, permission bits and access control list pass on to
+// the new one.
 struct OldFile {
+  PathHolds holds = PathHolds::kNothing;  // a link is replaced too, but passes on nothing
   bool present = false;
   uid_t owner = 0;
   gid_t group = 0;
   mode_t mode = 0;
+  std::string acl;  // empty where the permission bits say it all
 };
+
+bool has_no_acl(int error) {
+  return error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// Reads path's access control list into acl. Returns 0 or the system's error number.
+int read_acl(const std::string& path, std::string& acl) {
+  for (;;) {
+    ssize_t size = ::lgetxattr(path.c_str(), kAccessAclName, nullptr, 0);
+    if (size < 0) return has_no_acl(errno) ? 0 : errno;
+    acl.resize(static_cast<std::size_t>(size));
+    size = ::lgetxattr(path.c_str(), kAccessAclName, acl.data(), acl.size());
+    if (size >= 0) {
+      acl.resize(static_cast<std::size_t>(size));
+      return 0;
+    }
+    // ERANGE: the list grew between the two calls.
+    if (errno != ERANGE) {
+      acl.clear();
+      return has_no_acl(errno) ? 0 : errno;
+    }
+  }
+}
 
 // Returns 0 when path may be replaced, else why not. Root may write any file, so the write bits
 // are checked here: a read-only file is refused whoever runs the program.
 int check_replaceable(const std::string& path, OldFile& old) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-  if (S_ISLNK(st.st_mode)) return 0;
+  if (S_ISLNK(st.st_mode)) {
+    old.holds = PathHolds::kFile;
+    return 0;
+  }
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (!S_ISREG(st.st_mode)) return EEXIST;
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-  old = {true, st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 0777)};
-  return 0;
+  old = {PathHolds::kFile, true, st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 0777), {}};
+  return read_acl(path, old.acl);
+}
+
+// A file system that cannot hold an owner or a mode (FAT, say) refuses to set them, or has no
+// such call at all; the new file keeps what it gives every file.
+bool cannot_hold(int error) {
+  return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
 }
 
 bool may_not(int error) {
   // EINVAL: the owner has no number in this process's user namespace.
-  return error == EPERM || error == EINVAL;
+  return cannot_hold(error) || error == EINVAL;
 }
 
 // The new file's permission bits: the old file's, or what a new file gets under the umask.
@@ -96,27 +138,15 @@ int set_owner_and_mode(int fd, const OldFile& old, mode_t mode) {
   // A file made with its mode has it already, unless the umask or a default ACL took bits. A
   // change of owner leaves the permission bits as they are.
   if ((made.st_mode & 07777) == mode) return 0;
-  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+  if (::fchmod(fd, mode) == 0 || cannot_hold(errno)) return 0;
+  return errno;
 }
 
-}  // namespace
-
-int runtime_error_number(int error) {
-  return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? kDiskFull : error;
-}
-
-WriteResult write_directory_file(const std::string& path) {
-  OldFile old;
-  if (int error = check_replaceable(path, old); error != 0) return refused_or_failed(error, 0);
-  const mode_t mode = final_mode(old);
-  TempFile temp(path, old.present ? PathHolds::kFile : PathHolds::kNothing);
+// Everything of the new file but its name: the records, the owner and mode, the old file's
+// access control list, all flushed.
+WriteResult write_temp_file(TempFile& temp, const OldFile& old, mode_t mode,
+                            std::span<const std::uint8_t> bytes) {
   if (int error = temp.open(mode); error != 0) return refused_or_failed(error, 0);
-
-  // The whole file in one write: a call per record would cost more than the rest of a run.
-  std::array<std::uint8_t, kDirectoryFileSize> bytes;
-  for (std::size_t slot = 0; slot < kDirectorySlots; ++slot) {
-    encode_record(QDIR[slot], std::span(bytes).subspan(slot * kRecordSize).first<kRecordSize>());
-  }
   for (std::size_t done = 0; done < bytes.size();) {
     ssize_t written = ::write(temp.fd(), bytes.data() + done, bytes.size() - done);
     if (written < 0 && errno == EINTR) continue;
@@ -132,9 +162,43 @@ WriteResult write_directory_file(const std::string& path) {
   if (int error = set_owner_and_mode(temp.fd(), old, mode); error != 0) {
     return failure(error, kLastRecordOffset);
   }
+  // Without its list the new file would let in whoever the list kept out, and the other way
+  // round: it is not put in place at all.
+  if (!old.acl.empty() &&
+      ::fsetxattr(temp.fd(), kAccessAclName, old.acl.data(), old.acl.size(), 0) != 0) {
+    return {WriteStatus::kCannotCreate, errno, 0};
+  }
   if (::fsync(temp.fd()) != 0) return failure(errno, kLastRecordOffset);
-  if (int error = temp.commit(); error != 0) return refused_or_failed(error, kLastRecordOffset);
   return {WriteStatus::kWritten};
+}
+
+}  // namespace
+
+int runtime_error_number(int error) {
+  return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? kDiskFull : error;
+}
+
+WriteResult write_directory_file(const std::string& path) {
+  OldFile old;
+  if (int error = check_replaceable(path, old); error != 0) return refused_or_failed(error, 0);
+  const mode_t mode = final_mode(old);
+
+  // The whole file in one write: a call per record would cost more than the rest of a run.
+  std::array<std::uint8_t, kDirectoryFileSize> bytes;
+  for (std::size_t slot = 0; slot < kDirectorySlots; ++slot) {
+    encode_record(QDIR[slot], std::span(bytes).subspan(slot * kRecordSize).first<kRecordSize>());
+  }
+  // An unnamed file that cannot be linked into place is written again, through a named one.
+  for (;;) {
+    TempFile temp(path, old.holds);
+    if (WriteResult result = write_temp_file(temp, old, mode, bytes);
+        result.status != WriteStatus::kWritten) {
+      return result;
+    }
+    int error = temp.commit();
+    if (error == 0) return {WriteStatus::kWritten};
+    if (!temp.unnamed_file_unlinkable()) return refused_or_failed(error, kLastRecordOffset);
+  }
 }
 
 WriteResult WRITE_QFONFILE(std::uint8_t batch) {

@@ -28,10 +28,13 @@ int runtime_error_number(int error);
 
 // Writes the 200 records of QDIR to path without ever leaving a cut or mixed file: the records
 // go to a temporary file in the same directory, which is flushed to disk and then renamed over
-// path. The new file keeps the owner (where the process may set it) and the permission bits of
-// the one it replaces, set-id and sticky bits left out. What the system refuses for
-// permissions or a file's flags is kCannotCreate, and so is an existing file that is read-only
-// or not a regular file (a directory, say); a symbolic link is replaced, never written through.
+// path. The new file keeps the owner (where the process may set it), the permission bits and
+// the access control list of the one it replaces, set-id and sticky bits left out; where the
+// file system holds no owner or mode (FAT), it keeps what the file system gives. What the
+// system refuses for permissions or a file's or directory's flags is kCannotCreate, and so is
+// an existing file that is read-only or not a regular file (a directory, say), or whose access
+// control list cannot be given to the new one; a symbolic link is replaced, never written
+// through.
 // A failure once the records are all written is reported at the offset of the last one.
 WriteResult write_directory_file(const std::string& path);
 

@@ -1,23 +1,34 @@
 #include "convert/temp_file.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 
 namespace zeblo {
 
 namespace {
 
 TempFileKind temp_file_kind = TempFileKind::kUnnamedWherePossible;
+// Set once an unnamed file could not be linked into place: the rest of the run's files go
+// through named ones from the start.
+bool unnamed_files_unlinkable = false;
 
-// Names taken by files of this process's own that are still there; past these, something is
-// wrong with the directory.
+// Random names taken so many times in a row mean something is wrong with the directory.
 constexpr unsigned kMaxAttempts = 100;
 
 constexpr mode_t kPrivateMode = 0600;
+
+constexpr std::string_view kSuffixAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // A decimal number without leading zeros at the start of text, no larger than limit; the
 // characters it took are removed from text.
@@ -30,6 +41,45 @@ std::optional<unsigned long> take_number(std::string_view& text, unsigned long l
   return value;
 }
 
+// Bits nobody can guess ahead of the run: the kernel's, or where it has none to give, the
+// clock's mixed with a count (splitmix64), which still differs from call to call.
+std::uint64_t random_bits() {
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) {
+    return bits;
+  }
+  static std::uint64_t count = 0;
+  bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) +
+         (++count * 0x9E3779B97F4A7C15ULL);
+  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBULL;
+  return bits ^ (bits >> 31);
+}
+
+std::string random_suffix() {
+  std::uint64_t bits = random_bits();
+  std::string suffix(kTempSuffixLength, ' ');
+  for (char& c : suffix) {
+    c = kSuffixAlphabet[bits % kSuffixAlphabet.size()];
+    bits /= kSuffixAlphabet.size();
+  }
+  return suffix;
+}
+
+// Whether a finished file can get its name in dir: in an append-only or immutable directory a
+// name can be neither replaced nor taken back, so a file made there could only stay as debris.
+// Returns 0, or EPERM as the rename would. A directory that cannot be opened or asked is taken
+// as it comes.
+int directory_takes_names(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int flags = 0;
+  bool fixed = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+               (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+  ::close(fd);
+  return fixed ? EPERM : 0;
+}
+
 // Naming an unnamed file later goes through /proc, so it must be there; asked once a run.
 bool proc_fd_reachable() {
   static const bool reachable = ::access("/proc/self/fd", X_OK) == 0;
@@ -40,15 +90,16 @@ bool proc_fd_reachable() {
 
 void set_temp_file_kind(TempFileKind kind) {
   temp_file_kind = kind;
+  unnamed_files_unlinkable = false;
 }
 
-std::string temp_file_name(std::string_view base, pid_t pid, unsigned attempt) {
+std::string temp_file_name(std::string_view base, pid_t pid, std::string_view suffix) {
   std::string name = ".";
   name += base;
   name += '.';
   name += std::to_string(pid);
   name += '.';
-  name += std::to_string(attempt);
+  name += suffix;
   return name;
 }
 
@@ -62,8 +113,10 @@ std::optional<pid_t> temp_file_maker(std::string_view name, std::string_view bas
   std::optional<unsigned long> pid = take_number(name, INT_MAX);
   if (!pid || *pid == 0 || !name.starts_with('.')) return {};
   name.remove_prefix(1);
-  std::optional<unsigned long> attempt = take_number(name, kMaxAttempts);
-  if (!attempt || !name.empty()) return {};
+  if (name.size() != kTempSuffixLength ||
+      name.find_first_not_of(kSuffixAlphabet) != std::string_view::npos) {
+    return {};
+  }
   return static_cast<pid_t>(*pid);
 }
 
@@ -79,7 +132,9 @@ TempFile::~TempFile() {
 }
 
 int TempFile::open(mode_t mode) {
-  if (temp_file_kind == TempFileKind::kUnnamedWherePossible && proc_fd_reachable()) {
+  if (int error = directory_takes_names(dir_); error != 0) return error;
+  if (temp_file_kind == TempFileKind::kUnnamedWherePossible && !unnamed_files_unlinkable &&
+      proc_fd_reachable()) {
     fd_ = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd_ >= 0) return 0;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
@@ -88,8 +143,8 @@ int TempFile::open(mode_t mode) {
 }
 
 int TempFile::open_named() {
-  for (unsigned attempt = 0; attempt <= kMaxAttempts; ++attempt) {
-    std::string name = dir_ + "/" + temp_file_name(base_, ::getpid(), attempt);
+  for (unsigned attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    std::string name = dir_ + "/" + temp_file_name(base_, ::getpid(), random_suffix());
     fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateMode);
     if (fd_ >= 0) {
       name_ = name;
@@ -101,8 +156,8 @@ int TempFile::open_named() {
 }
 
 int TempFile::link_named(const std::string& proc_name) {
-  for (unsigned attempt = 0; attempt <= kMaxAttempts; ++attempt) {
-    std::string name = dir_ + "/" + temp_file_name(base_, ::getpid(), attempt);
+  for (unsigned attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    std::string name = dir_ + "/" + temp_file_name(base_, ::getpid(), random_suffix());
     if (::linkat(AT_FDCWD, proc_name.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       name_ = name;
       return 0;
@@ -117,14 +172,32 @@ int TempFile::commit() {
     // With no file of that name yet, the unnamed file takes it at once and no temporary name
     // ever shows. Otherwise it gets a hidden name first, since a link cannot replace.
     std::string proc_name = "/proc/self/fd/" + std::to_string(fd_);
+    int error = 0;
     if (holds_ == PathHolds::kNothing) {
       if (::linkat(AT_FDCWD, proc_name.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return close_fd();
-      if (errno != EEXIST) return errno;
+      error = errno;
     }
-    if (int error = link_named(proc_name); error != 0) return error;
+    if (error == 0 || error == EEXIST) error = link_named(proc_name);
+    if (error != 0) {
+      unlinkable_ = true;
+      unnamed_files_unlinkable = true;
+      return error;
+    }
   }
-  if (::rename(name_.c_str(), path_.c_str()) != 0) return errno;
+  return rename_into_place();
+}
+
+int TempFile::rename_into_place() {
+  // Where nothing was there to replace, nothing that appeared since is replaced either.
+  // EINVAL, ENOSYS: a file system or kernel without that kind of rename.
+  bool replaces = holds_ == PathHolds::kFile;
+  if (!replaces &&
+      ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    replaces = true;
+  }
+  if (replaces && ::rename(name_.c_str(), path_.c_str()) != 0) return errno;
   name_.clear();
   return close_fd();
 }

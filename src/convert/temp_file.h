@@ -14,9 +14,14 @@ namespace zeblo {
 enum class TempFileKind { kUnnamedWherePossible, kNamed };
 void set_temp_file_kind(TempFileKind kind);
 
-// ".KORVANE0.FON.<pid>.<attempt>": the one form of name that a temporary file of base ever has
-// in the directory, so that a later run can tell whose it was.
-std::string temp_file_name(std::string_view base, pid_t pid, unsigned attempt);
+// Characters in the random end of a temporary file's name.
+inline constexpr std::size_t kTempSuffixLength = 6;
+
+// ".KORVANE0.FON.<pid>.<suffix>", suffix being kTempSuffixLength letters and digits: the one
+// form of name that a temporary file of base ever has in the directory, so that a later run
+// can tell whose it was. The suffix is random, so that nobody can take the name ahead of the
+// run.
+std::string temp_file_name(std::string_view base, pid_t pid, std::string_view suffix);
 
 // The process that named a temporary file so, when name has exactly the form above for base;
 // nothing for any other name.
@@ -43,10 +48,16 @@ class TempFile {
   // Puts the complete file in place of path. Returns 0 or the system's error number.
   int commit();
 
+  // After a failed commit: the unnamed file could not be linked into the directory through
+  // /proc. That says more about how /proc is mounted than about the directory, so the file is
+  // to be written again through a named temporary file, as every later one of this process is.
+  bool unnamed_file_unlinkable() const { return unlinkable_; }
+
  private:
   // The stand-in where an unnamed file cannot be made.
   int open_named();
   int link_named(const std::string& proc_name);
+  int rename_into_place();
   int close_fd();
 
   std::string dir_;
@@ -54,6 +65,7 @@ class TempFile {
   std::string path_;
   PathHolds holds_;
   int fd_ = -1;
+  bool unlinkable_ = false;
   std::string name_;  // the name it has in the directory until the rename, if any
 };
 

@@ -262,21 +262,23 @@ TEST(SharedDirectories, TemporaryFilesOfEndedRunsAreRemoved) {
     bool removed;
   };
   const Case cases[] = {
-      {".KORVANE0.FON." + gone + ".0", true},
-      {".KORVANE2.FON." + gone + ".17", true},
+      {".KORVANE0.FON." + gone + ".aZ09xQ", true},
+      {".KORVANE2.FON." + gone + ".000000", true},
       // The maker still runs: its file may be on its way to being renamed.
-      {".KORVANE1.FON." + alive + ".0", false},
+      {".KORVANE1.FON." + alive + ".aZ09xQ", false},
       // Names of any other form are not this program's.
-      {".KORVANE3.FON." + gone + ".0", false},
+      {".KORVANE3.FON." + gone + ".aZ09xQ", false},
       {".KORVANE0.FON." + gone, false},
-      {".KORVANE0.FON." + gone + ".0x", false},
-      {".KORVANE0.FON." + gone + ".01", false},
-      {".KORVANE0.FON.0" + gone + ".0", false},
-      {".KORVANE0.FON.-" + gone + ".0", false},
-      {".KORVANE0.FON.0.0", false},
-      {".korvane0.fon." + gone + ".0", false},
-      {"KORVANE0.FON." + gone + ".0", false},
-      {".KORVANE0.FON." + gone + ".0.bak", false},
+      {".KORVANE0.FON." + gone + ".0", false},
+      {".KORVANE0.FON." + gone + ".aZ09x", false},
+      {".KORVANE0.FON." + gone + ".aZ09xQz", false},
+      {".KORVANE0.FON." + gone + ".aZ-9xQ", false},
+      {".KORVANE0.FON.0" + gone + ".aZ09xQ", false},
+      {".KORVANE0.FON.-" + gone + ".aZ09xQ", false},
+      {".KORVANE0.FON.0.aZ09xQ", false},
+      {".korvane0.fon." + gone + ".aZ09xQ", false},
+      {"KORVANE0.FON." + gone + ".aZ09xQ", false},
+      {".KORVANE0.FON." + gone + ".aZ09xQ.bak", false},
   };
   test::TempDir dir;
   test::write_bytes(dir / kListing, test::listing_of(10));

@@ -79,6 +79,15 @@ bool makes_an_unnamed_file(const test::SyscallStop& call) {
   return (open_flags(call) & O_TMPFILE) == O_TMPFILE;
 }
 
+// A call that moves a finished file onto its name.
+bool renames_a_file(std::uint64_t nr) {
+  return names_a_file(nr) && nr != static_cast<std::uint64_t>(SYS_linkat)
+#ifdef SYS_link
+         && nr != static_cast<std::uint64_t>(SYS_link)
+#endif
+      ;
+}
+
 // An open that creates a file: the first moment the directory can change.
 bool creates_a_file(const test::SyscallStop& call) {
   return (open_flags(call) & O_CREAT) != 0 || makes_an_unnamed_file(call);
@@ -293,7 +302,8 @@ TEST(WriteFaults, AFailureOfAWholeFileIsReportedAtItsLastRecord) {
        "Runtime error 005 at 0000:5BBA.\n"},
       {"its flush", [](const auto& call, const auto&) { return call.nr == SYS_fsync; },
        "Runtime error 005 at 0000:5BBA.\n"},
-      {"its rename", [](const auto& call, const auto&) { return names_a_file(call.nr); },
+      // A failed link of an unnamed file only makes the file go through a named one.
+      {"its rename", [](const auto& call, const auto&) { return renames_a_file(call.nr); },
        "Runtime error 005 at 0000:5BBA.\n"},
       // After the last file: the flush of the directory that holds the new names.
       {"the directory's flush",
