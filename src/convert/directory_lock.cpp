@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -30,6 +34,20 @@ std::optional<pid_t> maker_of(std::string_view name) {
     if (std::optional<pid_t> pid = temp_file_maker(name, fon_file_name(batch))) return pid;
   }
   return std::nullopt;
+}
+
+// A process's name as /proc gives it; empty once it has gone.
+std::string command_of(pid_t pid) {
+  std::string path = "/proc/" + std::to_string(pid) + "/comm";
+  std::FILE* file = std::fopen(path.c_str(), "re");
+  if (file == nullptr) return {};
+  char name[64] = {};
+  bool read = std::fgets(name, sizeof name, file) != nullptr;
+  std::fclose(file);
+  if (!read) return {};
+  std::string command(name);
+  if (!command.empty() && command.back() == '\n') command.pop_back();
+  return command;
 }
 
 }  // namespace
@@ -57,6 +75,36 @@ bool DirectoryLock::try_lock_for(std::chrono::milliseconds patience) {
   }
   held_ = true;
   return true;
+}
+
+std::optional<LockHolder> DirectoryLock::holder() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  std::FILE* locks = std::fopen("/proc/locks", "re");
+  if (locks == nullptr) return std::nullopt;
+  // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF", the device's numbers in hex; a line
+  // with "->" is a process waiting, as this one is.
+  std::optional<LockHolder> found;
+  char line[256];
+  while (!found && std::fgets(line, sizeof line, locks) != nullptr) {
+    char kind[16] = {};
+    long pid = 0;
+    unsigned major_number = 0;
+    unsigned minor_number = 0;
+    unsigned long long inode = 0;
+    if (std::strstr(line, "->") != nullptr) continue;
+    if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%llu", kind, &pid, &major_number,
+                    &minor_number, &inode) != 5) {
+      continue;
+    }
+    if (std::strcmp(kind, "FLOCK") != 0 || pid <= 0 || inode != st.st_ino ||
+        ::makedev(major_number, minor_number) != st.st_dev) {
+      continue;
+    }
+    found = LockHolder{static_cast<pid_t>(pid), command_of(static_cast<pid_t>(pid))};
+  }
+  std::fclose(locks);
+  return found;
 }
 
 void DirectoryLock::lock() {

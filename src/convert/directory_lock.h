@@ -1,6 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <optional>
+#include <string>
 
 namespace zeblo {
 
@@ -10,6 +14,12 @@ namespace zeblo {
 //
 // A directory that the process may write but not read cannot be opened to be held, listed or
 // flushed; the run then writes its files as if it were alone, as it would have to anyway.
+// The process that holds a directory, as the kernel tells it.
+struct LockHolder {
+  pid_t pid = 0;
+  std::string command;  // its name, or empty where it cannot be read
+};
+
 class DirectoryLock {
  public:
   DirectoryLock();
@@ -20,6 +30,8 @@ class DirectoryLock {
   // Takes the directory if it is free within patience; false while another run still holds
   // it.
   bool try_lock_for(std::chrono::milliseconds patience);
+  // Who holds the directory now, where /proc/locks says; asked while this run waits.
+  std::optional<LockHolder> holder() const;
   // Waits for the directory as long as it takes.
   void lock();
 

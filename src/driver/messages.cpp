@@ -21,6 +21,17 @@ std::string rate_not_in_table(std::int32_t rate) {
   return line + ".";
 }
 
+std::string lock_holder_line(pid_t pid, std::string_view command) {
+  std::string line = "It is held by process " + std::to_string(pid);
+  // Any process may name itself: what is not printable ASCII is shown as '?'.
+  if (!command.empty()) {
+    line += " (";
+    for (char c : command) line += c >= 0x20 && c < 0x7F ? c : '?';
+    line += ")";
+  }
+  return line + ".";
+}
+
 std::string could_not_open(std::uint8_t batch) {
   return "Could not open KORVANE" + std::to_string(batch) + ".FON";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -64,6 +66,10 @@ inline constexpr std::string_view kTryAgainSoon = "Please try again soon.";
 // Said once by a run that has waited a second for another run's files in its directory.
 inline constexpr std::string_view kWaitingForAnotherRun =
     "Waiting for another zeblo run in this directory\u2026";
+
+// Said after the line above where the kernel tells who holds the directory: "It is held by
+// process 1234 (flock)." The name is left out where it cannot be read.
+[[gnu::cold]] std::string lock_holder_line(pid_t pid, std::string_view command);
 
 inline constexpr std::string_view kSetupNeedsTerminal =
     "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.";

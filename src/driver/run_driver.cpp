@@ -72,6 +72,9 @@ std::optional<int> write_batches(Written& written) {
   DirectoryLock directory;
   if (!directory.try_lock_for(kLockPatience)) {
     say(kWaitingForAnotherRun);
+    if (std::optional<LockHolder> holder = directory.holder()) {
+      say(lock_holder_line(holder->pid, holder->command));
+    }
     directory.lock();
   }
   directory.remove_stale_temp_files();
@@ -87,10 +90,18 @@ std::optional<int> write_batches(Written& written) {
   return reported;
 }
 
+// Messages going nowhere (a closed pipe) must not stop the files being written: the failed
+// write is noted and the run ends with 1 instead. The set-up screen keeps its own handling of
+// the signal while it runs.
+void ignore_broken_pipes() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 // The zero-parameter path: the set-up screen, then the conversion with the picks.
 int run_setup() {
   SetupOutcome outcome = run_setup_screen();
   if (std::optional<int> stop = report_setup(outcome)) return *stop;
+  ignore_broken_pipes();
   return convert_listing();
 }
 
@@ -111,6 +122,7 @@ int run_mode(int argc, char** argv) {
     return kExitUsage;
   }
   if (count == 0) return run_setup();
+  ignore_broken_pipes();
   std::string_view params[kMaxParameters];
   for (std::size_t i = 0; i < count; ++i) params[i] = argv[i + 1];
   if (std::optional<int> stop = VALIDATE_PARAM(std::span(params, count))) return *stop;

@@ -1,4 +1,5 @@
 // The built program run with the parameters a user types, compared output for output.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -177,6 +178,43 @@ TEST(CommandLine, OutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_EQ(first_baud(dir.path()), c.baud);
+  }
+}
+
+TEST(CommandLine, MessagesIntoAClosedPipeStopNoFile) {
+  const std::string listing = test::listing_of(450);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool first_read_only;  // KORVANE0.FON read-only, so its refusal is said
+    int baud;              // of the first entry of the files written
+  };
+  const Case cases[] = {
+      {"a refused file", {"CBBS0589.NAM"}, true, 19200},
+      {"a rate warning before any file", {"CBBS0589.NAM", "fast"}, false, 9600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::write_bytes(dir / "CBBS0589.NAM", listing);
+    if (c.first_read_only) {
+      test::write_bytes(dir / "KORVANE0.FON", "old");
+      ASSERT_EQ(::chmod((dir / "KORVANE0.FON").c_str(), 0444), 0);
+    }
+    test::RunResult r = test::run_zeblo(
+        c.args, {.cwd = dir.path(), .before_exec = [] { test::send_output_to_closed_pipe(2); }});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.exit_code, 1);
+    for (const char* fon : {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"}) {
+      SCOPED_TRACE(fon);
+      ASSERT_TRUE(test::path_exists(dir / fon));
+      std::string bytes = test::read_bytes(dir / fon);
+      if (c.first_read_only && fon == std::string("KORVANE0.FON")) {
+        EXPECT_EQ(bytes, "old");
+      } else {
+        EXPECT_EQ(test::slot_of(bytes, 1).baud, c.baud);
+      }
+    }
   }
 }
 

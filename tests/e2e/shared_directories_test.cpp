@@ -13,8 +13,11 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <thread>
 
+#include "convert/temp_file.h"
+#include "driver/run_driver.h"
 #include "support/test_support.h"
 
 namespace zeblo {
@@ -190,7 +193,9 @@ TEST(SharedDirectories, RunsAtTheSameTimeLeaveTheFilesOfOneRun) {
   }
   const std::array<std::string, 3> first_files = files_of(first);
   const std::array<std::string, 3> second_files = files_of(second);
-  const std::string waiting = "Waiting for another zeblo run in this directory\u2026\n";
+  const std::regex waiting(
+      "Waiting for another zeblo run in this directory\u2026\n"
+      "(It is held by process [0-9]+ \\(zeblo\\)\\.\n)?");
 
   test::TempDir dir;
   test::write_bytes(dir / "CBBS0589.NAM", first);
@@ -202,8 +207,9 @@ TEST(SharedDirectories, RunsAtTheSameTimeLeaveTheFilesOfOneRun) {
     for (test::Child* child : {&one, &other}) {
       test::RunResult r = test::finish(*child);
       ASSERT_EQ(r.exit_code, 0);
-      // A run kept waiting a long time on a busy machine says so; nothing else is said.
-      ASSERT_TRUE(r.err.empty() || r.err == waiting) << r.err;
+      // A run kept waiting a long time on a busy machine says so, and by whom where the other
+      // one still holds the directory; nothing else is said.
+      ASSERT_TRUE(r.err.empty() || std::regex_match(r.err, waiting)) << r.err;
     }
     std::array<std::string, 3> files;
     for (std::size_t f = 0; f < kFon.size(); ++f) files[f] = test::read_bytes(dir / kFon[f]);
@@ -230,7 +236,7 @@ bool blocked_in_flock(pid_t pid) {
   return false;
 }
 
-TEST(SharedDirectories, ARunKeptWaitingSaysSoOnceAndThenWrites) {
+TEST(SharedDirectories, ARunKeptWaitingSaysSoAndWhyOnceAndThenWrites) {
   test::TempDir dir;
   test::write_bytes(dir / kListing, test::listing_of(10));
   // The test holds the directory as another run would.
@@ -239,7 +245,11 @@ TEST(SharedDirectories, ARunKeptWaitingSaysSoOnceAndThenWrites) {
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
   test::Child child = test::spawn(ZEBLO_BINARY, {kListing}, {.cwd = dir.path()});
-  const std::string waiting = "Waiting for another zeblo run in this directory\u2026\n";
+  // The line after names who holds it: this test's process.
+  std::string command = test::read_bytes("/proc/self/comm");
+  command.pop_back();
+  const std::string waiting = "Waiting for another zeblo run in this directory\u2026\nIt is held by process " +
+                              std::to_string(::getpid()) + " (" + command + ").\n";
   std::string said = test::read_until(child.err_fd, waiting, std::chrono::seconds(60));
   EXPECT_EQ(said, waiting);
   // Having said so, it waits in the lock itself, not in a loop of tries, and writes nothing
@@ -252,6 +262,45 @@ TEST(SharedDirectories, ARunKeptWaitingSaysSoOnceAndThenWrites) {
   EXPECT_EQ(said + r.err, waiting);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(test::slot_of(test::read_bytes(dir / "KORVANE0.FON"), 10).name, "BOARD 10");
+}
+
+TEST(SharedDirectories, TemporaryNamesCannotBeTakenAheadOfARun) {
+  const std::string listing = test::listing_of(450);
+  const std::array<std::string, 3> fresh = files_of(listing);
+  struct Case {
+    const char* what;
+    TempFileKind kind;
+  };
+  // An unnamed file takes a hidden name too where it replaces a file.
+  const Case cases[] = {{"named temporary files", TempFileKind::kNamed},
+                        {"unnamed temporary files", TempFileKind::kUnnamedWherePossible}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::write_bytes(dir / kListing, listing);
+    test::RunResult r = test::capture_in_child([&] {
+      if (::chdir(dir.path().c_str()) != 0) return 126;
+      // Whoever may write the directory plants every name this process could count up to.
+      const std::string pid = std::to_string(::getpid());
+      for (const char* fon : kFon) {
+        test::write_bytes(fon, "old");
+        for (int attempt = 0; attempt <= 100; ++attempt) {
+          test::write_bytes("." + std::string(fon) + "." + pid + "." + std::to_string(attempt),
+                            "planted");
+        }
+      }
+      set_temp_file_kind(c.kind);
+      std::string program = "zeblo";
+      std::string name = kListing;
+      char* argv[] = {program.data(), name.data(), nullptr};
+      return run(2, argv);
+    });
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+    for (std::size_t f = 0; f < kFon.size(); ++f) {
+      EXPECT_TRUE(test::read_bytes(dir / kFon[f]) == fresh[f]) << kFon[f];
+    }
+  }
 }
 
 TEST(SharedDirectories, TemporaryFilesOfEndedRunsAreRemoved) {

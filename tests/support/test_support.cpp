@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -231,6 +232,14 @@ void send_output_to(int stream, const char* path) {
   int fd = ::open(path, O_WRONLY | O_CLOEXEC);
   if (fd < 0 || ::dup2(fd, stream) < 0) ::_exit(126);
   ::close(fd);
+}
+
+void send_output_to_closed_pipe(int stream) {
+  int ends[2];
+  if (::pipe(ends) != 0 || ::dup2(ends[1], stream) < 0) ::_exit(126);
+  ::close(ends[0]);
+  ::close(ends[1]);
+  ::signal(SIGPIPE, SIG_DFL);
 }
 
 pid_t finished_pid() {

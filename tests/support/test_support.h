@@ -118,6 +118,10 @@ bool can_run_as_other_user();
 // (/dev/full, say).
 void send_output_to(int stream, const char* path);
 
+// For before_exec: the child's stream goes into a pipe that nobody reads, with SIGPIPE as a
+// new process finds it by default.
+void send_output_to_closed_pipe(int stream);
+
 // The number of a process that has ended and been reaped: no process has it now.
 pid_t finished_pid();
 
