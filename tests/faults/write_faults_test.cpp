@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -19,6 +20,7 @@
 #include "convert/temp_file.h"
 #include "driver/run_driver.h"
 #include "faults/traced_run.h"
+#include "support/failing_calls.h"
 #include "support/test_support.h"
 
 namespace zeblo {
@@ -122,6 +124,34 @@ TEST(WriteFaults, DiskFillsUpInTheSecondFile) {
   // The cut temporary file is gone.
   EXPECT_EQ(test::entries_of(dir.path()),
             (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
+}
+
+TEST(WriteFaults, AnUnnamedFileThatCannotBeLinkedGoesThroughANamedOne) {
+  test::TempDir probe;
+  if (!unnamed_files_work(probe.path())) GTEST_SKIP() << "no unnamed files here";
+  if (!test::can_fail_system_calls()) GTEST_SKIP() << "no seccomp filters here";
+  const std::string listing = test::listing_of(kBatchListing);
+  const std::array<std::string, 3> fresh = files_of(listing);
+  // How /proc is mounted decides these, not the directory.
+  for (int error : {EPERM, ENOENT, EXDEV}) {
+    for (bool with_old : {false, true}) {
+      SCOPED_TRACE(std::string(std::strerror(error)) + (with_old ? ", old files" : ", no old files"));
+      test::TempDir dir;
+      test::write_bytes(dir / kListing, listing);
+      for (std::size_t f = 0; with_old && f < kFon.size(); ++f) test::write_bytes(dir / kFon[f], "old");
+      test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir.path(), .before_exec = [error] {
+                                                         if (!test::fail_system_calls({SYS_linkat}, error))
+                                                           ::_exit(125);
+                                                       }});
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.exit_code, 0);
+      for (std::size_t f = 0; f < kFon.size(); ++f) {
+        EXPECT_TRUE(test::read_bytes(dir / kFon[f]) == fresh[f]) << kFon[f];
+      }
+      EXPECT_EQ(test::entries_of(dir.path()),
+                (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
+    }
+  }
 }
 
 // A traced run of the program in dir: the built binary, or its run() in a child of the test
