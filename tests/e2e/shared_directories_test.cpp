@@ -2,6 +2,7 @@
 // not let this user replace, other users' files, runs at the same time, and what killed runs
 // left behind.
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -265,29 +266,45 @@ TEST(SharedDirectories, ARunKeptWaitingSaysSoAndWhyOnceAndThenWrites) {
 }
 
 TEST(SharedDirectories, TemporaryNamesCannotBeTakenAheadOfARun) {
+  // Two users besides root: the one who plants names and the one whose run they are for.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  constexpr uid_t kVictim = test::kOtherUser - 1;
   const std::string listing = test::listing_of(450);
   const std::array<std::string, 3> fresh = files_of(listing);
   struct Case {
     const char* what;
     TempFileKind kind;
+    bool with_old;  // the victim's own files of last month, replaced
   };
   // An unnamed file takes a hidden name too where it replaces a file.
-  const Case cases[] = {{"named temporary files", TempFileKind::kNamed},
-                        {"unnamed temporary files", TempFileKind::kUnnamedWherePossible}};
+  const Case cases[] = {{"named temporary files", TempFileKind::kNamed, false},
+                        {"unnamed temporary files", TempFileKind::kUnnamedWherePossible, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test::TempDir dir;
-    test::write_bytes(dir / kListing, listing);
+    test::TempDir top;
+    // A shared directory: in a sticky one nobody may remove another user's files.
+    const std::string dir = top / "shared";
+    fs::create_directory(dir);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    test::write_bytes(dir + "/" + kListing, listing);
+    ::chmod((dir + "/" + kListing).c_str(), 0644);
+    for (std::size_t f = 0; c.with_old && f < kFon.size(); ++f) {
+      test::write_bytes(dir + "/" + kFon[f], "old");
+      ASSERT_EQ(::chown((dir + "/" + kFon[f]).c_str(), kVictim, kVictim), 0);
+    }
     test::RunResult r = test::capture_in_child([&] {
-      if (::chdir(dir.path().c_str()) != 0) return 126;
-      // Whoever may write the directory plants every name this process could count up to.
+      if (::chdir(dir.c_str()) != 0) return 126;
+      // The other user plants every name this process could count up to.
       const std::string pid = std::to_string(::getpid());
       for (const char* fon : kFon) {
-        test::write_bytes(fon, "old");
         for (int attempt = 0; attempt <= 100; ++attempt) {
-          test::write_bytes("." + std::string(fon) + "." + pid + "." + std::to_string(attempt),
-                            "planted");
+          std::string name = "." + std::string(fon) + "." + pid + "." + std::to_string(attempt);
+          test::write_bytes(name, "planted");
+          if (::chown(name.c_str(), test::kOtherUser, test::kOtherGroup) != 0) return 126;
         }
+      }
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kVictim) != 0 || ::setuid(kVictim) != 0) {
+        return 126;
       }
       set_temp_file_kind(c.kind);
       std::string program = "zeblo";
@@ -298,7 +315,7 @@ TEST(SharedDirectories, TemporaryNamesCannotBeTakenAheadOfARun) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0);
     for (std::size_t f = 0; f < kFon.size(); ++f) {
-      EXPECT_TRUE(test::read_bytes(dir / kFon[f]) == fresh[f]) << kFon[f];
+      EXPECT_TRUE(test::read_bytes(dir + "/" + kFon[f]) == fresh[f]) << kFon[f];
     }
   }
 }
