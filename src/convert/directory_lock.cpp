@@ -50,21 +50,104 @@ std::string command_of(pid_t pid) {
   return command;
 }
 
+// Whether a class of users (owner, group, others) may add names to the directory without
+// reading it.
+bool some_may_write_unread(mode_t mode) {
+  for (mode_t shift : {6U, 3U, 0U}) {
+    mode_t bits = (mode >> shift) & 07;
+    if ((bits & 03) == 03 && (bits & 04) == 0) return true;
+  }
+  return false;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+constexpr mode_t kSharedMode = 0666;
+// A lock file that another run has just made keeps its maker's umask for a moment; this many
+// retries outlast that, and not one left so by a killed run.
+constexpr int kMaxDenied = 200;
+
 }  // namespace
 
-DirectoryLock::DirectoryLock() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+DirectoryLock::DirectoryLock() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  struct stat st {};
+  drop_box_ = fd_ < 0 ? errno == EACCES
+                      : ::fstat(fd_, &st) == 0 && some_may_write_unread(st.st_mode);
+  drop_box_done_ = !drop_box_;
+  directory_done_ = fd_ < 0;
+}
 
 DirectoryLock::~DirectoryLock() {
+  if (drop_box_fd_ >= 0) {
+    // Removed while still held: a run waiting on this file finds it gone and makes another.
+    ::unlink(kDropBoxLockName);
+    ::close(drop_box_fd_);
+  }
   if (fd_ >= 0) ::close(fd_);
 }
 
+DirectoryLock::Take DirectoryLock::take(int how) {
+  if (!directory_done_) {
+    if (::flock(fd_, how) != 0) {
+      if (errno == EWOULDBLOCK || errno == EINTR) return Take::kBusy;
+      // A file system without locks lets every run write as before.
+    } else {
+      held_ = true;
+    }
+    directory_done_ = true;
+  }
+  if (!drop_box_done_) {
+    Take taken = take_drop_box_lock(how);
+    if (taken == Take::kBusy) return taken;
+    drop_box_done_ = true;
+  }
+  return Take::kTaken;
+}
+
+DirectoryLock::Take DirectoryLock::take_drop_box_lock(int how) {
+  for (int denied = 0;;) {
+    // Made open to all, so that every user's run can open it to lock it.
+    bool made = true;
+    int fd = ::open(kDropBoxLockName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    kSharedMode);
+    if (fd >= 0) {
+      ::fchmod(fd, kSharedMode);
+    } else if (errno == EEXIST) {
+      made = false;
+      fd = ::open(kDropBoxLockName, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0) {
+      if ((errno == EACCES || errno == ENOENT) && ++denied < kMaxDenied) {
+        std::this_thread::sleep_for(kRetryEvery);
+        continue;
+      }
+      return Take::kUnavailable;
+    }
+    if (::flock(fd, how) != 0) {
+      int error = errno;
+      ::close(fd);
+      if (error == EWOULDBLOCK || error == EINTR) return Take::kBusy;
+      return Take::kUnavailable;
+    }
+    // The file may have been removed or replaced while this run waited for it.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) == 0 && ::lstat(kDropBoxLockName, &named) == 0 &&
+        same_file(held, named)) {
+      drop_box_fd_ = fd;
+      return Take::kTaken;
+    }
+    ::close(fd);
+    if (made) return Take::kUnavailable;
+  }
+}
+
 bool DirectoryLock::try_lock_for(std::chrono::milliseconds patience) {
-  if (fd_ < 0) return true;
   // The clock is read only once there is a wait: nearly every run gets the lock at once.
   std::optional<std::chrono::steady_clock::time_point> give_up;
-  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    // A file system without locks lets every run write as before.
-    if (errno != EWOULDBLOCK && errno != EINTR) return true;
+  while (take(LOCK_EX | LOCK_NB) == Take::kBusy) {
     auto now = std::chrono::steady_clock::now();
     if (!give_up) {
       give_up = now + patience;
@@ -73,13 +156,20 @@ bool DirectoryLock::try_lock_for(std::chrono::milliseconds patience) {
     }
     std::this_thread::sleep_for(kRetryEvery);
   }
-  held_ = true;
   return true;
 }
 
+void DirectoryLock::lock() {
+  while (take(LOCK_EX) == Take::kBusy) {
+  }
+}
+
 std::optional<LockHolder> DirectoryLock::holder() const {
+  // What this run waits for: the directory, or after it the drop box's lock file.
   struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  bool known = !held_ && fd_ >= 0 ? ::fstat(fd_, &st) == 0
+                                  : ::lstat(kDropBoxLockName, &st) == 0;
+  if (!known) return std::nullopt;
   std::FILE* locks = std::fopen("/proc/locks", "re");
   if (locks == nullptr) return std::nullopt;
   // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF", the device's numbers in hex; a line
@@ -107,14 +197,6 @@ std::optional<LockHolder> DirectoryLock::holder() const {
   return found;
 }
 
-void DirectoryLock::lock() {
-  if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) return;
-  }
-  held_ = true;
-}
-
 void DirectoryLock::remove_stale_temp_files() const {
   // Only while held: another run's files may be on their way to their names.
   if (fd_ < 0 || !held_) return;
@@ -128,7 +210,11 @@ void DirectoryLock::remove_stale_temp_files() const {
 }
 
 int DirectoryLock::sync() const {
-  if (fd_ < 0) return 0;
+  if (fd_ < 0) {
+    // The directory cannot be opened to be flushed on its own; its whole file system can be.
+    if (drop_box_fd_ < 0) return 0;
+    return ::syncfs(drop_box_fd_) == 0 ? 0 : errno;
+  }
   if (::fsync(fd_) == 0) return 0;
   // EINVAL: the file system keeps no directory to flush; its names are as durable as they get.
   return errno == EINVAL ? 0 : errno;

@@ -8,18 +8,25 @@
 
 namespace zeblo {
 
-// The current directory, held by one run for its whole write phase: runs that share a
-// directory write their files one after the other, so the files there always come from one
-// run. The lock is the kernel's (flock), so it goes with the process however that ends.
-//
-// A directory that the process may write but not read cannot be opened to be held, listed or
-// flushed; the run then writes its files as if it were alone, as it would have to anyway.
 // The process that holds a directory, as the kernel tells it.
 struct LockHolder {
   pid_t pid = 0;
   std::string command;  // its name, or empty where it cannot be read
 };
 
+// The hidden file that stands for a directory that some may write but not read (a drop box,
+// mode 0333 or 0733): only an open directory can be locked or flushed, and they cannot open
+// it. It is there only while a run holds it.
+inline constexpr const char* kDropBoxLockName = ".KORVANE.LCK";
+
+// The current directory, held by one run for its whole write phase: runs that share a
+// directory write their files one after the other, so the files there always come from one
+// run. The lock is the kernel's (flock), so it goes with the process however that ends.
+//
+// In a directory that some may write but not read, every run also holds kDropBoxLockName, in
+// the same order, and a run that cannot read the directory holds that alone. Such a run cannot
+// list the directory for what killed runs left, and flushes its whole file system instead of
+// the directory.
 class DirectoryLock {
  public:
   DirectoryLock();
@@ -43,8 +50,17 @@ class DirectoryLock {
   int sync() const;
 
  private:
+  enum class Take { kTaken, kBusy, kUnavailable };
+  // One try at what is not held yet, in order; what is taken stays taken.
+  Take take(int how);
+  Take take_drop_box_lock(int how);
+
   int fd_ = -1;
   bool held_ = false;
+  bool directory_done_ = false;  // held, or not to be had
+  bool drop_box_ = false;  // some may write the directory but not read it
+  int drop_box_fd_ = -1;
+  bool drop_box_done_ = false;  // held, or not to be had
 };
 
 }  // namespace zeblo

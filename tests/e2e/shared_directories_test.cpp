@@ -16,6 +16,7 @@
 #include <functional>
 #include <regex>
 #include <thread>
+#include <vector>
 
 #include "convert/temp_file.h"
 #include "driver/run_driver.h"
@@ -235,6 +236,52 @@ bool blocked_in_flock(pid_t pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
+}
+
+TEST(SharedDirectories, RunsInADirectoryTheyCannotReadLeaveTheFilesOfOneRun) {
+  // As root every directory can be read: the runs are another user's.
+  if (!test::can_run_as_other_user()) GTEST_SKIP() << "needs root, setpriv and user nobody";
+  const std::string first = test::listing_of(600);
+  std::string second = first;
+  for (std::size_t at = second.find("BOARD"); at != std::string::npos;
+       at = second.find("BOARD", at)) {
+    second.replace(at, 5, "OTHER");
+  }
+  const std::array<std::string, 3> first_files = files_of(first);
+  const std::array<std::string, 3> second_files = files_of(second);
+  const std::regex waiting(
+      "Waiting for another zeblo run in this directory\u2026\n"
+      "(It is held by process [0-9]+ \\(zeblo\\)\\.\n)?");
+  const std::string names[] = {"CBBS0589.NAM", "CBBS0689.NAM"};
+
+  test::TempDir top;
+  // A drop box: anyone may put files in, nobody but root may list them.
+  const std::string dir = top / "drop";
+  fs::create_directory(dir);
+  test::write_bytes(dir + "/" + names[0], first);
+  test::write_bytes(dir + "/" + names[1], second);
+  for (const std::string& name : names) ::chmod((dir + "/" + name).c_str(), 0644);
+  ASSERT_EQ(::chmod(dir.c_str(), 0333), 0);
+  constexpr int kRuns = 50;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<test::Child> runs;
+    for (int k = 0; k < kRuns; ++k) {
+      runs.push_back(test::spawn(ZEBLO_BINARY, {names[k % 2]}, {.cwd = dir, .as_other_user = true}));
+    }
+    for (test::Child& child : runs) {
+      test::RunResult r = test::finish(child);
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_TRUE(r.err.empty() || std::regex_match(r.err, waiting)) << r.err;
+    }
+    std::array<std::string, 3> files;
+    for (std::size_t f = 0; f < kFon.size(); ++f) files[f] = test::read_bytes(dir + "/" + kFon[f]);
+    ASSERT_TRUE(files == first_files || files == second_files)
+        << "a mixed set: KORVANE0.FON from the "
+        << (files[0] == first_files[0] ? "first" : "second") << " listing";
+    // Nothing stays behind: no temporary file, no lock.
+    ASSERT_EQ(test::entries_of(dir), (std::set<std::string>{names[0], names[1], kFon[0], kFon[1], kFon[2]}));
+  }
 }
 
 TEST(SharedDirectories, ARunKeptWaitingSaysSoAndWhyOnceAndThenWrites) {
