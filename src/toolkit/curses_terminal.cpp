@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <term.h>  // setupterm; its macros are undone below
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cwchar>
+#include <new>
 #include <optional>
 
 #include "base/line_glyphs.h"
@@ -141,6 +144,24 @@ void show_too_small() {
   refresh();
 }
 
+// More than ncurses takes to start on any terminal type: ncurses does not check every
+// allocation of its start-up, and would crash where memory is this short.
+constexpr std::size_t kStartHeadroom = std::size_t{1} << 20;
+
+// Out of memory, like every allocation that fails, so that the run ends the one way it ends
+// then; never taken for a terminal type that terminfo does not know.
+void need_start_headroom() {
+  void* room = ::mmap(nullptr, kStartHeadroom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) throw std::bad_alloc();
+  ::munmap(room, kStartHeadroom);
+}
+
+// After a failed setupterm or newterm: whether memory ran out, rather than terminfo having no
+// usable entry for the type.
+void unless_out_of_memory() {
+  if (errno == ENOMEM) throw std::bad_alloc();
+}
+
 }  // namespace
 
 TerminalStart CursesTerminal::start() {
@@ -153,8 +174,13 @@ TerminalStart CursesTerminal::start() {
   if (type == nullptr || *type == '\0') return TerminalStart::kNotATerminal;
   // Looked up on its own first: a failed newterm keeps memory it never gives back, and a
   // terminal that cannot place the cursor (dumb, say) cannot show the screen.
+  need_start_headroom();
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return TerminalStart::kUnusableTerminal;
+  errno = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    unless_out_of_memory();
+    return TerminalStart::kUnusableTerminal;
+  }
   bool places_cursor = string_capability("cup") != nullptr;
   del_curterm(cur_term);
   if (!places_cursor) return TerminalStart::kUnusableTerminal;
@@ -162,9 +188,11 @@ TerminalStart CursesTerminal::start() {
   // through the normal path, which gives the terminal back.
   take_over_signals();
   curses = {};
+  errno = 0;
   curses.screen = newterm(nullptr, stdout, stdin);
   if (curses.screen == nullptr) {
     give_back_signals();
+    unless_out_of_memory();
     return TerminalStart::kUnusableTerminal;
   }
   started_ = true;
