@@ -30,6 +30,11 @@ check_test() {
   have_cmd tmux || need tmux
   # The man pages are linted with groff.
   have_cmd groff || need groff-base
+  # The file system tests: access control lists set and read, and a FAT image through FUSE
+  # (skipped where /dev/fuse is missing).
+  have_cmd setfacl || need acl
+  have_file /sbin/mkfs.vfat /usr/sbin/mkfs.vfat || need dosfstools
+  have_cmd fusefat || need fusefat
   # The terminal tests run the set-up screen under these terminal types.
   local type
   for type in xterm xterm-256color screen screen-256color tmux-256color linux vt100; do
