@@ -73,8 +73,8 @@ constexpr int kMaxDenied = 200;
 
 DirectoryLock::DirectoryLock() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   struct stat st {};
-  drop_box_ = fd_ < 0 ? errno == EACCES
-                      : ::fstat(fd_, &st) == 0 && some_may_write_unread(st.st_mode);
+  drop_box_ =
+      fd_ < 0 ? errno == EACCES : ::fstat(fd_, &st) == 0 && some_may_write_unread(st.st_mode);
   drop_box_done_ = !drop_box_;
   directory_done_ = fd_ < 0;
 }
@@ -110,8 +110,8 @@ DirectoryLock::Take DirectoryLock::take_drop_box_lock(int how) {
   for (int denied = 0;;) {
     // Made open to all, so that every user's run can open it to lock it.
     bool made = true;
-    int fd = ::open(kDropBoxLockName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    kSharedMode);
+    int fd =
+        ::open(kDropBoxLockName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kSharedMode);
     if (fd >= 0) {
       ::fchmod(fd, kSharedMode);
     } else if (errno == EEXIST) {
@@ -167,8 +167,7 @@ void DirectoryLock::lock() {
 std::optional<LockHolder> DirectoryLock::holder() const {
   // What this run waits for: the directory, or after it the drop box's lock file.
   struct stat st {};
-  bool known = !held_ && fd_ >= 0 ? ::fstat(fd_, &st) == 0
-                                  : ::lstat(kDropBoxLockName, &st) == 0;
+  bool known = !held_ && fd_ >= 0 ? ::fstat(fd_, &st) == 0 : ::lstat(kDropBoxLockName, &st) == 0;
   if (!known) return std::nullopt;
   std::FILE* locks = std::fopen("/proc/locks", "re");
   if (locks == nullptr) return std::nullopt;

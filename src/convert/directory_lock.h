@@ -58,7 +58,7 @@ class DirectoryLock {
   int fd_ = -1;
   bool held_ = false;
   bool directory_done_ = false;  // held, or not to be had
-  bool drop_box_ = false;  // some may write the directory but not read it
+  bool drop_box_ = false;        // some may write the directory but not read it
   int drop_box_fd_ = -1;
   bool drop_box_done_ = false;  // held, or not to be had
 };

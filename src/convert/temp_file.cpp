@@ -74,8 +74,8 @@ int directory_takes_names(const std::string& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return 0;
   int flags = 0;
-  bool fixed = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-               (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+  bool fixed =
+      ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
   ::close(fd);
   return fixed ? EPERM : 0;
 }

@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cwchar>
 #include <new>
 #include <optional>

@@ -130,18 +130,19 @@ TEST(FileSystems, AFileWhoseAccessControlListCannotBeCarriedOverIsRefused) {
     GTEST_SKIP() << "the file system in " << dir.path() << " holds no access control lists";
   }
   // The list cannot be set on the new file, as on a file system that takes none.
-  test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir.path(), .before_exec = [] {
-                                                     if (!test::fail_system_calls(
-                                                             {SYS_fsetxattr}, EOPNOTSUPP)) {
-                                                       ::_exit(125);
-                                                     }
-                                                   }});
+  test::RunResult r =
+      test::run_zeblo({kListing}, {.cwd = dir.path(), .before_exec = [] {
+                                     if (!test::fail_system_calls({SYS_fsetxattr}, EOPNOTSUPP)) {
+                                       ::_exit(125);
+                                     }
+                                   }});
   EXPECT_EQ(r.err, refusal(0, "Operation not supported"));
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(test::read_bytes(dir / kFon[0]), "old");
   EXPECT_TRUE(test::read_bytes(dir / kFon[1]) == fresh[1]);
   EXPECT_TRUE(test::read_bytes(dir / kFon[2]) == fresh[2]);
-  EXPECT_EQ(test::entries_of(dir.path()), (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
+  EXPECT_EQ(test::entries_of(dir.path()),
+            (std::set<std::string>{kListing, kFon[0], kFon[1], kFon[2]}));
 }
 
 TEST(FileSystems, ADirectoryThatOnlyTakesNewNamesGetsNoDebris) {
@@ -279,7 +280,8 @@ TEST(FileSystems, AFileMarkedReadOnlyOnFatIsRefused) {
   ASSERT_TRUE(stick.mount());
   struct stat st {};
   ASSERT_EQ(::stat((stick / kFon[1]).c_str(), &st), 0);
-  if ((st.st_mode & 0222) != 0) GTEST_SKIP() << "this FAT driver does not show the read-only attribute";
+  if ((st.st_mode & 0222) != 0)
+    GTEST_SKIP() << "this FAT driver does not show the read-only attribute";
 
   test::RunResult r = test::run_zeblo({kListing}, {.cwd = stick.dir()});
   EXPECT_EQ(r.err, refusal(1, "Permission denied"));

@@ -78,7 +78,8 @@ TEST(OutOfMemory, TheSetUpScreenStartsOrEndsWithItsOneLine) {
     const std::string size = std::to_string((*least + extra) / kKiB) + " KiB";
     SCOPED_TRACE(size);
     test::TmuxSession tmux(
-        dir.path(), test::setup_command(dir.path(), "prlimit --as=" + std::to_string(*least + extra)));
+        dir.path(),
+        test::setup_command(dir.path(), "prlimit --as=" + std::to_string(*least + extra)));
     const std::string hint = "Enter choose";
     std::string screen = tmux.wait_until(
         [&](const std::string& shown) {

@@ -267,7 +267,8 @@ TEST(SharedDirectories, RunsInADirectoryTheyCannotReadLeaveTheFilesOfOneRun) {
     SCOPED_TRACE(round);
     std::vector<test::Child> runs;
     for (int k = 0; k < kRuns; ++k) {
-      runs.push_back(test::spawn(ZEBLO_BINARY, {names[k % 2]}, {.cwd = dir, .as_other_user = true}));
+      runs.push_back(
+          test::spawn(ZEBLO_BINARY, {names[k % 2]}, {.cwd = dir, .as_other_user = true}));
     }
     for (test::Child& child : runs) {
       test::RunResult r = test::finish(child);
@@ -280,7 +281,8 @@ TEST(SharedDirectories, RunsInADirectoryTheyCannotReadLeaveTheFilesOfOneRun) {
         << "a mixed set: KORVANE0.FON from the "
         << (files[0] == first_files[0] ? "first" : "second") << " listing";
     // Nothing stays behind: no temporary file, no lock.
-    ASSERT_EQ(test::entries_of(dir), (std::set<std::string>{names[0], names[1], kFon[0], kFon[1], kFon[2]}));
+    ASSERT_EQ(test::entries_of(dir),
+              (std::set<std::string>{names[0], names[1], kFon[0], kFon[1], kFon[2]}));
   }
 }
 
@@ -296,8 +298,9 @@ TEST(SharedDirectories, ARunKeptWaitingSaysSoAndWhyOnceAndThenWrites) {
   // The line after names who holds it: this test's process.
   std::string command = test::read_bytes("/proc/self/comm");
   command.pop_back();
-  const std::string waiting = "Waiting for another zeblo run in this directory\u2026\nIt is held by process " +
-                              std::to_string(::getpid()) + " (" + command + ").\n";
+  const std::string waiting =
+      "Waiting for another zeblo run in this directory\u2026\nIt is held by process " +
+      std::to_string(::getpid()) + " (" + command + ").\n";
   std::string said = test::read_until(child.err_fd, waiting, std::chrono::seconds(60));
   EXPECT_EQ(said, waiting);
   // Having said so, it waits in the lock itself, not in a loop of tries, and writes nothing

@@ -135,14 +135,17 @@ TEST(WriteFaults, AnUnnamedFileThatCannotBeLinkedGoesThroughANamedOne) {
   // How /proc is mounted decides these, not the directory.
   for (int error : {EPERM, ENOENT, EXDEV}) {
     for (bool with_old : {false, true}) {
-      SCOPED_TRACE(std::string(std::strerror(error)) + (with_old ? ", old files" : ", no old files"));
+      SCOPED_TRACE(std::string(std::strerror(error)) +
+                   (with_old ? ", old files" : ", no old files"));
       test::TempDir dir;
       test::write_bytes(dir / kListing, listing);
-      for (std::size_t f = 0; with_old && f < kFon.size(); ++f) test::write_bytes(dir / kFon[f], "old");
-      test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir.path(), .before_exec = [error] {
-                                                         if (!test::fail_system_calls({SYS_linkat}, error))
-                                                           ::_exit(125);
-                                                       }});
+      for (std::size_t f = 0; with_old && f < kFon.size(); ++f)
+        test::write_bytes(dir / kFon[f], "old");
+      test::RunResult r =
+          test::run_zeblo({kListing}, {.cwd = dir.path(), .before_exec = [error] {
+                                         if (!test::fail_system_calls({SYS_linkat}, error))
+                                           ::_exit(125);
+                                       }});
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(r.exit_code, 0);
       for (std::size_t f = 0; f < kFon.size(); ++f) {

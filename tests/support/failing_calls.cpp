@@ -61,8 +61,9 @@ bool fail_system_calls(std::initializer_list<long> calls, int error) {
   program[n++] = statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
   for (long call : calls) {
     program[n++] = jump(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call), 0, 1);
-    program[n++] = statement(BPF_RET | BPF_K,
-                             SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(error) & SECCOMP_RET_DATA));
+    program[n++] =
+        statement(BPF_RET | BPF_K,
+                  SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(error) & SECCOMP_RET_DATA));
   }
   program[n++] = statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
   sock_fprog filter{static_cast<unsigned short>(n), program.data()};
