@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -53,11 +54,15 @@ std::string command_of(pid_t pid) {
 // Whether a class of users (owner, group, others) may add names to the directory without
 // reading it.
 bool some_may_write_unread(mode_t mode) {
-  for (mode_t shift : {6U, 3U, 0U}) {
-    mode_t bits = (mode >> shift) & 07;
-    if ((bits & 03) == 03 && (bits & 04) == 0) return true;
-  }
-  return false;
+  struct Class {
+    mode_t read;
+    mode_t write_and_search;
+  };
+  constexpr Class kClasses[] = {
+      {S_IRUSR, S_IWUSR | S_IXUSR}, {S_IRGRP, S_IWGRP | S_IXGRP}, {S_IROTH, S_IWOTH | S_IXOTH}};
+  return std::ranges::any_of(kClasses, [mode](const Class& c) {
+    return (mode & c.write_and_search) == c.write_and_search && (mode & c.read) == 0;
+  });
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {

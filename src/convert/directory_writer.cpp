@@ -64,8 +64,9 @@ struct OldFile {
   std::string acl;  // empty where the permission bits say it all
 };
 
+// EOPNOTSUPP is ENOTSUP on Linux.
 bool has_no_acl(int error) {
-  return error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP;
+  return error == ENODATA || error == EOPNOTSUPP;
 }
 
 // Reads path's access control list into acl. Returns 0 or the system's error number.
@@ -105,9 +106,9 @@ int check_replaceable(const std::string& path, OldFile& old) {
 }
 
 // A file system that cannot hold an owner or a mode (FAT, say) refuses to set them, or has no
-// such call at all; the new file keeps what it gives every file.
+// such call at all (ENOSYS through FUSE); the new file keeps what it gives every file.
 bool cannot_hold(int error) {
-  return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+  return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
 }
 
 bool may_not(int error) {

@@ -29,8 +29,8 @@ test::RunOptions limited(const std::string& dir, rlim_t bytes) {
 // The least address space, to 4 KiB, in which the program gets as far as printing its
 // version; below it the dynamic loader gives up before the program runs.
 std::optional<rlim_t> least_address_space(const std::string& dir) {
-  rlim_t low = 256 * kKiB;  // too little
-  rlim_t high = 256 * 1024 * kKiB;
+  rlim_t low = rlim_t{256} * kKiB;  // too little
+  rlim_t high = rlim_t{256} * 1024 * kKiB;
   if (test::run_zeblo({"--version"}, limited(dir, high)).exit_code != 0) return std::nullopt;
   while (high - low > 4 * kKiB) {
     rlim_t middle = (low + (high - low) / 2) / (4 * kKiB) * (4 * kKiB);

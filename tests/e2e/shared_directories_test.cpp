@@ -258,14 +258,18 @@ TEST(SharedDirectories, RunsInADirectoryTheyCannotReadLeaveTheFilesOfOneRun) {
   // A drop box: anyone may put files in, nobody but root may list them.
   const std::string dir = top / "drop";
   fs::create_directory(dir);
-  test::write_bytes(dir + "/" + names[0], first);
-  test::write_bytes(dir + "/" + names[1], second);
-  for (const std::string& name : names) ::chmod((dir + "/" + name).c_str(), 0644);
+  const std::string* listings[] = {&first, &second};
+  for (std::size_t n = 0; n < 2; ++n) {
+    const std::string path = dir + "/" + names[n];
+    test::write_bytes(path, *listings[n]);
+    ::chmod(path.c_str(), 0644);
+  }
   ASSERT_EQ(::chmod(dir.c_str(), 0333), 0);
   constexpr int kRuns = 50;
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
     std::vector<test::Child> runs;
+    runs.reserve(kRuns);
     for (int k = 0; k < kRuns; ++k) {
       runs.push_back(
           test::spawn(ZEBLO_BINARY, {names[k % 2]}, {.cwd = dir, .as_other_user = true}));
@@ -348,7 +352,9 @@ TEST(SharedDirectories, TemporaryNamesCannotBeTakenAheadOfARun) {
       const std::string pid = std::to_string(::getpid());
       for (const char* fon : kFon) {
         for (int attempt = 0; attempt <= 100; ++attempt) {
-          std::string name = "." + std::string(fon) + "." + pid + "." + std::to_string(attempt);
+          std::string name = ".";
+          name += fon;
+          name += "." + pid + "." + std::to_string(attempt);
           test::write_bytes(name, "planted");
           if (::chown(name.c_str(), test::kOtherUser, test::kOtherGroup) != 0) return 126;
         }
