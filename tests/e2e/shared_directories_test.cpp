@@ -428,8 +428,8 @@ TEST(SharedDirectories, TemporaryFilesOfAnotherUsersRunsStay) {
   test::TempDir top;
   const std::string dir = other_users_directory(top, 10);
   ASSERT_NE(dir, "");
-  const std::string root_run = ".KORVANE1.FON." + std::to_string(::getpid()) + ".0";
-  const std::string ended_run = ".KORVANE2.FON." + std::to_string(test::finished_pid()) + ".0";
+  const std::string root_run = ".KORVANE1.FON." + std::to_string(::getpid()) + ".aZ09xQ";
+  const std::string ended_run = ".KORVANE2.FON." + std::to_string(test::finished_pid()) + ".aZ09xQ";
   test::write_bytes(dir + "/" + root_run, "");
   test::write_bytes(dir + "/" + ended_run, "");
 
