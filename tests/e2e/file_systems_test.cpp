@@ -40,22 +40,6 @@ test::RunResult run_program(const std::string& path, const std::vector<std::stri
   return test::finish(child);
 }
 
-std::string refusal(std::size_t batch, const std::string& reason) {
-  std::string file = kFon[batch];
-  return "zeblo: " + file + ": " + reason + "\nCould not open " + file +
-         "\nPlease try again soon.\n";
-}
-
-// The three files a clean run writes for listing.
-std::array<std::string, 3> files_of(const std::string& listing) {
-  test::TempDir dir;
-  test::write_bytes(dir / kListing, listing);
-  EXPECT_EQ(test::run_zeblo({kListing}, {.cwd = dir.path()}).exit_code, 0);
-  std::array<std::string, 3> files;
-  for (std::size_t f = 0; f < kFon.size(); ++f) files[f] = test::read_bytes(dir / kFon[f]);
-  return files;
-}
-
 // Whether kOtherUser, with no groups of its own, may open name in dir so.
 bool other_user_may_open(const std::string& dir, const char* name, int flags) {
   return test::run_in_child([&] {
@@ -77,7 +61,7 @@ TEST(FileSystems, AReplacedFileKeepsItsAccessControlList) {
     GTEST_SKIP() << "needs root, setfacl and getfacl (package acl)";
   }
   const std::string listing = test::listing_of(450);
-  const std::array<std::string, 3> fresh = files_of(listing);
+  const std::array<std::string, 3> fresh = test::clean_run_files(listing);
   const std::string other = std::to_string(test::kOtherUser);
   struct Case {
     const char* what;
@@ -120,7 +104,7 @@ TEST(FileSystems, AFileWhoseAccessControlListCannotBeCarriedOverIsRefused) {
   if (setfacl.empty()) GTEST_SKIP() << "needs setfacl (package acl)";
   if (!test::can_fail_system_calls()) GTEST_SKIP() << "no seccomp filters here";
   const std::string listing = test::listing_of(450);
-  const std::array<std::string, 3> fresh = files_of(listing);
+  const std::array<std::string, 3> fresh = test::clean_run_files(listing);
   test::TempDir dir;
   test::write_bytes(dir / kListing, listing);
   test::write_bytes(dir / kFon[0], "old");
@@ -136,7 +120,7 @@ TEST(FileSystems, AFileWhoseAccessControlListCannotBeCarriedOverIsRefused) {
                                        ::_exit(125);
                                      }
                                    }});
-  EXPECT_EQ(r.err, refusal(0, "Operation not supported"));
+  EXPECT_EQ(r.err, test::refusal_lines(0, "Operation not supported"));
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(test::read_bytes(dir / kFon[0]), "old");
   EXPECT_TRUE(test::read_bytes(dir / kFon[1]) == fresh[1]);
@@ -167,9 +151,9 @@ TEST(FileSystems, ADirectoryThatOnlyTakesNewNamesGetsNoDebris) {
     for (int run = 0; run < 3; ++run) {
       SCOPED_TRACE(run);
       test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir.path()});
-      EXPECT_EQ(r.err, refusal(0, "Operation not permitted") +
-                           refusal(1, "Operation not permitted") +
-                           refusal(2, "Operation not permitted"));
+      EXPECT_EQ(r.err, test::refusal_lines(0, "Operation not permitted") +
+                           test::refusal_lines(1, "Operation not permitted") +
+                           test::refusal_lines(2, "Operation not permitted"));
       EXPECT_EQ(r.exit_code, 1);
     }
     EXPECT_EQ(test::entries_of(dir.path()), before);
@@ -249,7 +233,7 @@ class FatStick {
 
 TEST(FileSystems, FatTakesNewAndReplacedFiles) {
   const std::string listing = test::listing_of(450);
-  const std::array<std::string, 3> fresh = files_of(listing);
+  const std::array<std::string, 3> fresh = test::clean_run_files(listing);
   test::TempDir top;
   FatStick stick(top.path());
   if (!stick.why_not().empty()) GTEST_SKIP() << stick.why_not();
@@ -284,7 +268,7 @@ TEST(FileSystems, AFileMarkedReadOnlyOnFatIsRefused) {
     GTEST_SKIP() << "this FAT driver does not show the read-only attribute";
 
   test::RunResult r = test::run_zeblo({kListing}, {.cwd = stick.dir()});
-  EXPECT_EQ(r.err, refusal(1, "Permission denied"));
+  EXPECT_EQ(r.err, test::refusal_lines(1, "Permission denied"));
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(test::read_bytes(stick / kFon[1]), "old");
 }

@@ -30,25 +30,34 @@ namespace fs = std::filesystem;
 constexpr const char* kListing = "CBBS0589.NAM";
 constexpr std::array<const char*, 3> kFon = {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"};
 
-std::string refusal(int batch, const std::string& reason) {
-  std::string file = kFon[static_cast<std::size_t>(batch)];
-  return "zeblo: " + file + ": " + reason + "\nCould not open " + file +
-         "\nPlease try again soon.\n";
+// Two listings whose files differ in every record, and the files a clean run writes for each.
+struct RivalListings {
+  std::string first, second;
+  std::array<std::string, 3> first_files, second_files;
+};
+
+RivalListings rival_listings() {
+  RivalListings rivals{.first = test::listing_of(600)};
+  rivals.second = rivals.first;
+  for (std::size_t at = rivals.second.find("BOARD"); at != std::string::npos;
+       at = rivals.second.find("BOARD", at)) {
+    rivals.second.replace(at, 5, "OTHER");
+  }
+  rivals.first_files = test::clean_run_files(rivals.first);
+  rivals.second_files = test::clean_run_files(rivals.second);
+  return rivals;
 }
 
-// The three files a clean run writes for listing.
-std::array<std::string, 3> files_of(const std::string& listing) {
-  test::TempDir dir;
-  test::write_bytes(dir / kListing, listing);
-  EXPECT_EQ(test::run_zeblo({kListing}, {.cwd = dir.path()}).exit_code, 0);
-  std::array<std::string, 3> files;
-  for (std::size_t f = 0; f < kFon.size(); ++f) files[f] = test::read_bytes(dir / kFon[f]);
-  return files;
+// All that a run kept waiting says: the name of the holder where that one still holds it.
+std::regex waiting_lines() {
+  return std::regex(
+      "Waiting for another zeblo run in this directory\u2026\n"
+      "(It is held by process [0-9]+ \\(zeblo\\)\\.\n)?");
 }
 
 TEST(SharedDirectories, ARefusedFileIsReportedWithItsReasonAndTheRunGoesOn) {
   const std::string listing = test::listing_of(450);
-  const std::array<std::string, 3> fresh = files_of(listing);
+  const std::array<std::string, 3> fresh = test::clean_run_files(listing);
   struct Case {
     const char* what;
     int batch;  // the file that is refused
@@ -99,7 +108,7 @@ TEST(SharedDirectories, ARefusedFileIsReportedWithItsReasonAndTheRunGoesOn) {
     }
     test::RunResult r = test::run_zeblo({kListing}, {.cwd = dir, .as_other_user = c.as_other_user});
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, refusal(c.batch, c.reason));
+    EXPECT_EQ(r.err, test::refusal_lines(c.batch, c.reason));
     EXPECT_EQ(r.exit_code, 1);
     for (int f = 0; f < 3; ++f) {
       std::string path = dir + "/" + kFon[static_cast<std::size_t>(f)];
@@ -186,18 +195,8 @@ TEST(SharedDirectories, ASetGroupIdDirectoryLeavesEachFileItsOldGroup) {
 }
 
 TEST(SharedDirectories, RunsAtTheSameTimeLeaveTheFilesOfOneRun) {
-  // Two listings whose files differ in every record.
-  const std::string first = test::listing_of(600);
-  std::string second = first;
-  for (std::size_t at = second.find("BOARD"); at != std::string::npos;
-       at = second.find("BOARD", at)) {
-    second.replace(at, 5, "OTHER");
-  }
-  const std::array<std::string, 3> first_files = files_of(first);
-  const std::array<std::string, 3> second_files = files_of(second);
-  const std::regex waiting(
-      "Waiting for another zeblo run in this directory\u2026\n"
-      "(It is held by process [0-9]+ \\(zeblo\\)\\.\n)?");
+  const auto [first, second, first_files, second_files] = rival_listings();
+  const std::regex waiting = waiting_lines();
 
   test::TempDir dir;
   test::write_bytes(dir / "CBBS0589.NAM", first);
@@ -241,17 +240,8 @@ bool blocked_in_flock(pid_t pid) {
 TEST(SharedDirectories, RunsInADirectoryTheyCannotReadLeaveTheFilesOfOneRun) {
   // As root every directory can be read: the runs are another user's.
   if (!test::can_run_as_other_user()) GTEST_SKIP() << "needs root, setpriv and user nobody";
-  const std::string first = test::listing_of(600);
-  std::string second = first;
-  for (std::size_t at = second.find("BOARD"); at != std::string::npos;
-       at = second.find("BOARD", at)) {
-    second.replace(at, 5, "OTHER");
-  }
-  const std::array<std::string, 3> first_files = files_of(first);
-  const std::array<std::string, 3> second_files = files_of(second);
-  const std::regex waiting(
-      "Waiting for another zeblo run in this directory\u2026\n"
-      "(It is held by process [0-9]+ \\(zeblo\\)\\.\n)?");
+  const auto [first, second, first_files, second_files] = rival_listings();
+  const std::regex waiting = waiting_lines();
   const std::string names[] = {"CBBS0589.NAM", "CBBS0689.NAM"};
 
   test::TempDir top;
@@ -324,7 +314,7 @@ TEST(SharedDirectories, TemporaryNamesCannotBeTakenAheadOfARun) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root";
   constexpr uid_t kVictim = test::kOtherUser - 1;
   const std::string listing = test::listing_of(450);
-  const std::array<std::string, 3> fresh = files_of(listing);
+  const std::array<std::string, 3> fresh = test::clean_run_files(listing);
   struct Case {
     const char* what;
     TempFileKind kind;

@@ -365,4 +365,21 @@ std::string empty_record() {
   return record;
 }
 
+std::string refusal_lines(int batch, std::string_view reason) {
+  std::string file = "KORVANE" + std::to_string(batch) + ".FON";
+  return "zeblo: " + file + ": " + std::string(reason) + "\nCould not open " + file +
+         "\nPlease try again soon.\n";
+}
+
+std::array<std::string, 3> clean_run_files(const std::string& listing) {
+  TempDir dir;
+  write_bytes(dir / "CBBS0589.NAM", listing);
+  EXPECT_EQ(run_zeblo({"CBBS0589.NAM"}, {.cwd = dir.path()}).exit_code, 0);
+  std::array<std::string, 3> files;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    files[f] = read_bytes(dir / ("KORVANE" + std::to_string(f) + ".FON"));
+  }
+  return files;
+}
+
 }  // namespace zeblo::test

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <iosfwd>
@@ -172,6 +173,13 @@ void PrintTo(const Slot& slot, std::ostream* os);
 
 // Record `slot` (from 1) of a directory file's bytes.
 Slot slot_of(const std::string& file_bytes, int slot);
+
+// What a run says of a directory file (batch 0 to 2) that it may not replace, with the
+// system's reason.
+std::string refusal_lines(int batch, std::string_view reason);
+
+// The three directory files a clean run writes for this listing, as CBBS0589.NAM.
+std::array<std::string, 3> clean_run_files(const std::string& listing);
 
 // The bytes of a record nothing was written into: the template of every slot.
 std::string empty_record();
