@@ -238,7 +238,7 @@ bool blocked_in_flock(pid_t pid) {
 }
 
 TEST(SharedDirectories, RunsInADirectoryTheyCannotReadLeaveTheFilesOfOneRun) {
-  // As root every directory can be read: the runs are another user's.
+  // As root every directory can be read: most runs are another user's.
   if (!test::can_run_as_other_user()) GTEST_SKIP() << "needs root, setpriv and user nobody";
   const auto [first, second, first_files, second_files] = rival_listings();
   const std::regex waiting = waiting_lines();
@@ -261,8 +261,13 @@ TEST(SharedDirectories, RunsInADirectoryTheyCannotReadLeaveTheFilesOfOneRun) {
     std::vector<test::Child> runs;
     runs.reserve(kRuns);
     for (int k = 0; k < kRuns; ++k) {
-      runs.push_back(
-          test::spawn(ZEBLO_BINARY, {names[k % 2]}, {.cwd = dir, .as_other_user = true}));
+      // Now and then root's run, which can read the directory, among them; its new files the
+      // others may replace.
+      bool by_root = k % 5 == 0;
+      runs.push_back(test::spawn(ZEBLO_BINARY, {names[k % 2]},
+                                 {.cwd = dir, .as_other_user = !by_root, .before_exec = [by_root] {
+                                    if (by_root) ::umask(0);
+                                  }}));
     }
     for (test::Child& child : runs) {
       test::RunResult r = test::finish(child);
