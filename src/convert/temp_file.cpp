@@ -113,10 +113,14 @@ std::optional<pid_t> temp_file_maker(std::string_view name, std::string_view bas
   std::optional<unsigned long> pid = take_number(name, INT_MAX);
   if (!pid || *pid == 0 || !name.starts_with('.')) return {};
   name.remove_prefix(1);
-  if (name.size() != kTempSuffixLength ||
-      name.find_first_not_of(kSuffixAlphabet) != std::string_view::npos) {
-    return {};
-  }
+  bool random_end = name.size() == kTempSuffixLength &&
+                    name.find_first_not_of(kSuffixAlphabet) == std::string_view::npos;
+  // Earlier versions ended the name in the attempt's number; what their killed runs left is
+  // cleaned up too.
+  std::string_view counted = name;
+  std::optional<unsigned long> attempt = take_number(counted, kMaxAttempts);
+  bool counted_end = attempt && counted.empty();
+  if (!random_end && !counted_end) return {};
   return static_cast<pid_t>(*pid);
 }
 

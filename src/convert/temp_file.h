@@ -23,8 +23,9 @@ inline constexpr std::size_t kTempSuffixLength = 6;
 // run.
 std::string temp_file_name(std::string_view base, pid_t pid, std::string_view suffix);
 
-// The process that named a temporary file so, when name has exactly the form above for base;
-// nothing for any other name.
+// The process that named a temporary file so, when name has exactly the form above for base
+// (or the form of earlier versions, with the attempt's number as its end); nothing for any
+// other name.
 std::optional<pid_t> temp_file_maker(std::string_view name, std::string_view base);
 
 // Whether path names a file that the new one replaces, as its writer found it.

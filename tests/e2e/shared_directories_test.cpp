@@ -381,12 +381,16 @@ TEST(SharedDirectories, TemporaryFilesOfEndedRunsAreRemoved) {
   const Case cases[] = {
       {".KORVANE0.FON." + gone + ".aZ09xQ", true},
       {".KORVANE2.FON." + gone + ".000000", true},
+      // Earlier versions counted their attempts instead.
+      {".KORVANE0.FON." + gone + ".0", true},
+      {".KORVANE1.FON." + gone + ".12", true},
       // The maker still runs: its file may be on its way to being renamed.
       {".KORVANE1.FON." + alive + ".aZ09xQ", false},
       // Names of any other form are not this program's.
       {".KORVANE3.FON." + gone + ".aZ09xQ", false},
       {".KORVANE0.FON." + gone, false},
-      {".KORVANE0.FON." + gone + ".0", false},
+      {".KORVANE0.FON." + gone + ".01", false},
+      {".KORVANE0.FON." + gone + ".101", false},
       {".KORVANE0.FON." + gone + ".aZ09x", false},
       {".KORVANE0.FON." + gone + ".aZ09xQz", false},
       {".KORVANE0.FON." + gone + ".aZ-9xQ", false},
