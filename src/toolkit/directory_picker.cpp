@@ -12,6 +12,7 @@
 #include "base/wildcard.h"
 #include "toolkit/directory_listing.h"
 #include "toolkit/key_bindings.h"
+#include "toolkit/list_frame.h"
 #include "toolkit/screen_ops.h"
 
 namespace zeblo {
@@ -27,21 +28,11 @@ constexpr int kDefaultTop = 5;
 constexpr int kNameWidth = 20;
 constexpr std::string_view kHint =
     "↑↓ PgUp PgDn Home End move  Enter choose  Space details  Esc leave";
-constexpr int kHintRow = 25;
 
-struct Geometry {
-  int left, top, right, bottom, rows;
-  int inner() const { return right - left - 1; }
-};
-
-Geometry layout() {
-  Geometry g{};
-  g.rows = DTTT.ROWS > 0 ? DTTT.ROWS : kDefaultRows;
-  g.left = DTTT.TOPX > 0 ? DTTT.TOPX : (kScreenColumns - kFrameWidth) / 2 + 1;
-  g.right = g.left + kFrameWidth - 1;
-  g.top = DTTT.TOPY > 0 ? DTTT.TOPY : kDefaultTop;
-  g.bottom = g.top + g.rows + 1;
-  return g;
+ListFrame layout() {
+  return frame_of(DTTT.TOPX > 0 ? DTTT.TOPX : (kScreenColumns - kFrameWidth) / 2 + 1,
+                  DTTT.TOPY > 0 ? DTTT.TOPY : kDefaultTop, kFrameWidth,
+                  DTTT.ROWS > 0 ? DTTT.ROWS : kDefaultRows);
 }
 
 // Which part of a text too long for its place is kept.
@@ -100,15 +91,17 @@ int columns() {
 }
 
 struct Picker {
-  Picker(const Geometry& geometry, std::string frame_title, std::vector<DirectoryEntry>& list)
-      : g(geometry), title(std::move(frame_title)), files(list) {}
+  Picker(const ListFrame& frame, std::string frame_title, std::vector<DirectoryEntry>& list,
+         const HintRow& hint_row)
+      : g(frame), title(std::move(frame_title)), files(list), hint(hint_row) {}
 
-  Geometry g;
+  ListFrame g;
   std::string title;
   std::vector<DirectoryEntry>& files;
   int highlighted = 0;
   int first = 0;        // first entry shown
   std::string message;  // shown instead of the hint until the next key
+  const HintRow& hint;
 
   int column_width() const { return g.inner() / columns(); }
   int page() const { return g.rows * columns(); }
@@ -124,13 +117,8 @@ struct Picker {
 
   void draw() {
     draw_box();
-    first = std::clamp(first, 0, std::max(0, count() - 1));
-    // Keep the highlight in view, a whole row of columns at a time.
     int cols = columns();
-    int row_of_highlight = highlighted / cols;
-    int first_row =
-        std::clamp(first / cols, std::max(0, row_of_highlight - g.rows + 1), row_of_highlight);
-    first = first_row * cols;
+    first = first_in_view(g, first, highlighted, count(), cols);
     for (int i = 0; i < page() && first + i < count(); ++i) {
       int index = first + i;
       int col = g.left + 1 + (i % cols) * column_width();
@@ -149,17 +137,11 @@ struct Picker {
   }
 
   void draw_hint() const {
-    CLEARLINE(kHintRow, DTTT.body_attr & 15, DTTT.body_attr >> 4);
-    std::uint8_t attr = message.empty() ? DTTT.body_attr : DTTT.message_attr;
-    WRITEAT(1, kHintRow, attr & 15, attr >> 4, message.empty() ? kHint : message);
-  }
-
-  // The entry under the mouse, or -1.
-  int entry_at(const Event& e) const {
-    if (e.col <= g.left || e.col >= g.right || e.row <= g.top || e.row >= g.bottom) return -1;
-    int i = (e.row - g.top - 1) * columns() + (e.col - g.left - 1) / column_width();
-    int index = first + i;
-    return (e.col - g.left - 1) / column_width() < columns() && index < count() ? index : -1;
+    if (message.empty()) {
+      hint.show(kHint, DTTT.body_attr, DTTT.body_attr);
+    } else {
+      hint.show(message, DTTT.message_attr, DTTT.body_attr);
+    }
   }
 
   void move_to(int index) { highlighted = std::clamp(index, 0, count() - 1); }
@@ -194,12 +176,12 @@ struct Picker {
         move_to(count() - 1);
         break;
       case ListAction::kPoint:
-        if (int at = entry_at(e); at >= 0) move_to(at);
+        if (int at = entry_at(g, e, first, count(), columns()); at >= 0) move_to(at);
         break;
       case ListAction::kChoose:
         // A click chooses only the file it falls on; anywhere else it does nothing.
         if (e.type != EventType::kKey) {
-          int at = entry_at(e);
+          int at = entry_at(g, e, first, count(), columns());
           if (at < 0) break;
           move_to(at);
         }
@@ -217,9 +199,9 @@ struct Picker {
 };
 
 // Shows the message inside the frame and waits for a key or a button.
-Event wait_for_any_key(const Geometry& g, const std::string& title) {
+Event wait_for_any_key(const ListFrame& g, const std::string& title, const HintRow& hint) {
   std::vector<DirectoryEntry> none;
-  Picker picker{g, title, none};
+  Picker picker{g, title, none, hint};
   for (;;) {
     picker.draw_box();
     WRITEBETWEEN(g.left + 1, g.right - 1, g.top + 1 + (g.rows - 1) / 2, DTTT.body_attr & 15,
@@ -258,15 +240,16 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
     return {};
   }
   const TextScreen saved = the_screen();
+  const HintRow hint;
 
   std::string separator = directory->ends_with('/') ? "" : "/";
   std::string title = *directory + separator + std::string(mask);
-  Geometry g = layout();
+  const ListFrame g = layout();
   auto finish = [&](std::int16_t outcome, const Event& e, std::string chosen) {
     if (DTTT.RESTORESCREEN) {
       the_screen() = saved;
     } else {
-      the_screen().cells[kHintRow - 1] = saved.cells[kHintRow - 1];
+      hint.put_back();
     }
     status = outcome;
     directory_event = e;
@@ -274,11 +257,11 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
   };
 
   if (files.empty()) {
-    Event e = wait_for_any_key(g, title);
+    Event e = wait_for_any_key(g, title, hint);
     return finish(e.type == EventType::kAbort ? kDirAborted : kDirNoFiles, e, {});
   }
 
-  Picker picker{g, title, files};
+  Picker picker{g, title, files, hint};
   for (;;) {
     picker.draw();
     Event e = show_and_wait();

@@ -6,6 +6,7 @@
 
 #include "base/outside_text.h"
 #include "toolkit/key_bindings.h"
+#include "toolkit/list_frame.h"
 #include "toolkit/screen_ops.h"
 
 namespace zeblo {
@@ -19,35 +20,30 @@ namespace {
 
 constexpr int kMaxRows = 10;
 constexpr int kDefaultTop = 7;
+constexpr int kOneColumn = 1;  // a pick list has its entries one under another
 constexpr char32_t kMark = U'√';
 // Row 25 while a list is open. Esc is left out: in a pick list it takes the entry as Enter does.
 constexpr std::string_view kHint = "↑↓ move  Enter choose";
-constexpr int kHintRow = 25;
 
-struct Geometry {
-  int left, top, right, bottom;
-  int rows;         // entry rows shown
-  int entry_width;  // cells of an entry's text
+struct Geometry : ListFrame {
+  int entry_width = 0;  // cells of an entry's text
 };
 
 Geometry layout(const std::vector<std::string_view>& entries) {
-  Geometry g{};
   std::size_t count = entries.size();
-  g.rows = static_cast<int>(LTTT.LINES > 0 ? std::min<std::size_t>(LTTT.LINES, count)
-                                           : std::min<std::size_t>(kMaxRows, count));
+  auto rows = static_cast<int>(LTTT.LINES > 0 ? std::min<std::size_t>(LTTT.LINES, count)
+                                              : std::min<std::size_t>(kMaxRows, count));
   int longest = 0;
   for (std::string_view e : entries) longest = std::max(longest, display_width(e));
-  g.entry_width = LTTT.TOPICWIDTH > 0 ? LTTT.TOPICWIDTH : longest + 1;
-  int width = g.entry_width + 6;
+  int entry_width = LTTT.TOPICWIDTH > 0 ? LTTT.TOPICWIDTH : longest + 1;
+  int width = entry_width + 6;
+  int left = 0;
   if (LTTT.X == 0) {
-    g.left = (kScreenColumns - width) / 2 + 1;
+    left = (kScreenColumns - width) / 2 + 1;
   } else {
-    g.left = LTTT.LEFTSIDE ? LTTT.X : LTTT.X - width + 1;
+    left = LTTT.LEFTSIDE ? LTTT.X : LTTT.X - width + 1;
   }
-  g.right = g.left + width - 1;
-  g.top = LTTT.Y == 0 ? kDefaultTop : LTTT.Y;
-  g.bottom = g.top + g.rows + 1;
-  return g;
+  return {frame_of(left, LTTT.Y == 0 ? kDefaultTop : LTTT.Y, width, rows), entry_width};
 }
 
 void draw(const Geometry& g, const std::vector<std::string_view>& entries, int first,
@@ -74,18 +70,6 @@ void draw(const Geometry& g, const std::vector<std::string_view>& entries, int f
   }
 }
 
-void draw_hint() {
-  CLEARLINE(kHintRow, LTTT.body_attr & 15, LTTT.body_attr >> 4);
-  WRITEAT(1, kHintRow, LTTT.body_attr & 15, LTTT.body_attr >> 4, kHint);
-}
-
-// The entry under the mouse, or -1.
-int entry_at(const Geometry& g, const Event& e, int first, int count) {
-  if (e.col <= g.left || e.col >= g.right || e.row <= g.top || e.row >= g.bottom) return -1;
-  int index = first + (e.row - g.top - 1);
-  return index < count ? index : -1;
-}
-
 // Carries out what the event means for the list; true when the list closes.
 bool apply(const Geometry& g, const Event& e, int entry_count, int first, int& highlighted) {
   switch (bound_action(kPickListBindings, e)) {
@@ -108,12 +92,12 @@ bool apply(const Geometry& g, const Event& e, int entry_count, int first, int& h
       highlighted = entry_count - 1;
       return false;
     case ListAction::kPoint:
-      if (int at = entry_at(g, e, first, entry_count); at >= 0) highlighted = at;
+      if (int at = entry_at(g, e, first, entry_count, kOneColumn); at >= 0) highlighted = at;
       return false;
     case ListAction::kChoose: {
       if (e.type == EventType::kKey) return LTTT.end_on_enter;
       // A click chooses only the entry it falls on; anywhere else it does nothing.
-      int at = entry_at(g, e, first, entry_count);
+      int at = entry_at(g, e, first, entry_count, kOneColumn);
       if (at < 0 || !LTTT.end_on_left_button) return false;
       highlighted = at;
       return true;
@@ -148,12 +132,12 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
   const int entry_count = static_cast<int>(entries.size());
   const Geometry g = layout(entries);
   // The hint is the list's own: what was on its row comes back when the list closes.
-  const auto under_hint = the_screen().cells[kHintRow - 1];
-  draw_hint();
+  const HintRow hint;
+  hint.show(kHint, LTTT.body_attr, LTTT.body_attr);
   int highlighted = 0;
   int first = 0;
   for (;;) {
-    first = std::clamp(first, std::max(0, highlighted - g.rows + 1), highlighted);
+    first = first_in_view(g, first, highlighted, entry_count, kOneColumn);
     draw(g, entries, first, highlighted);
     Event e = show_and_wait();
     if (LTTT.HOOK != nullptr) LTTT.HOOK(e);
@@ -161,7 +145,7 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
       L_CHAR = e;
       L_PICK = static_cast<std::uint8_t>(highlighted + 1);
       draw(g, entries, first, highlighted);
-      the_screen().cells[kHintRow - 1] = under_hint;
+      hint.put_back();
       return;
     }
   }
