@@ -5,6 +5,7 @@
 #include <term.h>  // tigetstr; its macros are undone below
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace {
 struct InputState {
   std::vector<std::pair<int, Key>> entry_codes;  // keys that the terminfo entry numbers itself
   bool motion = false;                           // mouse motion reporting was switched on
+  bool releases = false;                         // the terminal reports a button let go
+  std::optional<Event> pending;                  // a release to hand over before reading on
 };
 // Made on first use: a static object with a destructor would be set up by every run, and the
 // command line never opens the screen.
@@ -151,23 +154,36 @@ Event key_event(int code, wint_t ch) {
   return typed(static_cast<char32_t>(ch));
 }
 
-// A mouse report as an event; nothing for reports the pickers do not use (releases and the
-// like).
+constexpr mmask_t kReleases = BUTTON1_RELEASED | BUTTON3_RELEASED;
+
+// A mouse report as an event; nothing for reports the pickers do not use (the middle button,
+// say). A press and its release that ncurses joined into a click, because they came together,
+// are handed over one after the other; so is each press where the terminal reports no
+// releases.
 std::optional<Event> mouse_event() {
   MEVENT m{};
   if (getmouse(&m) != OK) return std::nullopt;
   constexpr struct {
     mmask_t mask;  // not "buttons": term.h takes that name for a capability
     EventType type;
+    EventType release;  // the event that ends a press, or the event itself
   } kReports[] = {
-      {BUTTON1_PRESSED | BUTTON1_CLICKED, EventType::kMouseLeft},
-      {BUTTON3_PRESSED | BUTTON3_CLICKED, EventType::kMouseRight},
-      {BUTTON4_PRESSED, EventType::kWheelUp},
-      {BUTTON5_PRESSED, EventType::kWheelDown},
-      {REPORT_MOUSE_POSITION, EventType::kMouseMove},
+      {REPORT_MOUSE_POSITION, EventType::kMouseMove, EventType::kMouseMove},
+      {BUTTON1_RELEASED, EventType::kMouseLeftUp, EventType::kMouseLeftUp},
+      {BUTTON3_RELEASED, EventType::kMouseRightUp, EventType::kMouseRightUp},
+      {BUTTON1_PRESSED | BUTTON1_CLICKED, EventType::kMouseLeft, EventType::kMouseLeftUp},
+      {BUTTON3_PRESSED | BUTTON3_CLICKED, EventType::kMouseRight, EventType::kMouseRightUp},
+      {BUTTON4_PRESSED, EventType::kWheelUp, EventType::kWheelUp},
+      {BUTTON5_PRESSED, EventType::kWheelDown, EventType::kWheelDown},
   };
   for (const auto& report : kReports) {
-    if (m.bstate & report.mask) return mouse_at(report.type, m.x + 1, m.y + 1);
+    if ((m.bstate & report.mask) == 0) continue;
+    Event e = mouse_at(report.type, m.x + 1, m.y + 1);
+    bool clicked = (m.bstate & (BUTTON1_CLICKED | BUTTON3_CLICKED)) != 0;
+    if (report.release != report.type && (clicked || !input_state().releases)) {
+      input_state().pending = mouse_at(report.release, e.col, e.row);
+    }
+    return e;
   }
   return std::nullopt;
 }
@@ -183,10 +199,13 @@ const char* string_capability(const char* name) {
 
 void start_input() {
   teach_keys();
+  input_state().pending.reset();
   mmask_t wanted = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED |
-                   BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
-  if (mousemask(wanted, nullptr) == 0) return;
-  mouseinterval(0);  // a press acts at once, without waiting to see whether it is a click
+                   kReleases | BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
+  mmask_t given = mousemask(wanted, nullptr);
+  if (given == 0) return;
+  input_state().releases = (given & kReleases) == kReleases;
+  mouseinterval(0);  // presses and releases come as they are, without waiting for a click
   // ncurses asks xterm-like terminals for button reports only; motion needs mode 1003.
   if (string_capability("kmous") != nullptr) {
     std::fputs("\033[?1003h", stdout);
@@ -202,6 +221,12 @@ void stop_input() {
   }
   input_state().motion = false;
   mousemask(0, nullptr);
+}
+
+std::optional<Event> waiting_event() {
+  std::optional<Event> e = input_state().pending;
+  input_state().pending.reset();
+  return e;
 }
 
 std::optional<Event> input_event(int code, wint_t ch) {

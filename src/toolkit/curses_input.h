@@ -16,8 +16,12 @@ void start_input();
 // Switches the mouse reports off again, before the screen ends.
 void stop_input();
 
+// An event made here that is due before the next read: the release of a press, where the
+// terminal reports none.
+std::optional<Event> waiting_event();
+
 // What wget_wch gave, its result and its character, as an event; nothing for what the pickers
-// have no use for (a mouse button let go, say). An Esc that ncurses hands over alone began a
+// have no use for (the middle button, say). An Esc that ncurses hands over alone began a
 // key ncurses could not decode when more came with it; that key is read whole, and ignored.
 std::optional<Event> input_event(int code, wint_t ch);
 

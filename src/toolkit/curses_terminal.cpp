@@ -273,18 +273,21 @@ void CursesTerminal::repaint(const TextScreen& screen) {
 Event CursesTerminal::next_event() {
   for (;;) {
     if (int signal = noted_signal(); signal != 0) return aborted(AbortCause::kSignal, signal);
-    wint_t ch = 0;
-    int code = wget_wch(stdscr, &ch);
-    if (code == ERR) {
-      // Nothing typed in time, or interrupted; a tty that went away ends the set-up.
-      pollfd input{STDIN_FILENO, POLLIN, 0};
-      if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        return aborted(AbortCause::kHangUp);
+    std::optional<Event> e = waiting_event();
+    if (!e) {
+      wint_t ch = 0;
+      int code = wget_wch(stdscr, &ch);
+      if (code == ERR) {
+        // Nothing typed in time, or interrupted; a tty that went away ends the set-up.
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+          return aborted(AbortCause::kHangUp);
+        }
+        continue;
       }
-      continue;
+      e = input_event(code, ch);
+      if (!e) continue;
     }
-    std::optional<Event> e = input_event(code, ch);
-    if (!e) continue;
     if (too_small() || e->type == EventType::kResize) {
       if (!too_small()) return *e;
       if (e->type == EventType::kRepaint) clearok(curscr, TRUE);

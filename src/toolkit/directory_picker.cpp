@@ -198,16 +198,26 @@ struct Picker {
   }
 };
 
-// Shows the message inside the frame and waits for a key or a button.
+// Shows the message inside the frame and waits for a key or a click anywhere.
 Event wait_for_any_key(const ListFrame& g, const std::string& title, const HintRow& hint) {
   std::vector<DirectoryEntry> none;
   Picker picker{g, title, none, hint};
+  MouseClicks clicks;
+  constexpr int kAnywhere = 0;
   for (;;) {
     picker.draw_box();
     WRITEBETWEEN(g.left + 1, g.right - 1, g.top + 1 + (g.rows - 1) / 2, DTTT.body_attr & 15,
                  DTTT.body_attr >> 4, kNoFilesFound);
-    Event e = show_and_wait();
-    if (e.type != EventType::kMouseMove && e.type != EventType::kResize) return e;
+    Event e = clicks.taken(show_and_wait(), kAnywhere);
+    switch (e.type) {
+      case EventType::kMouseMove:
+      case EventType::kMouseLeft:
+      case EventType::kMouseRight:
+      case EventType::kResize:
+        break;
+      default:
+        return e;
+    }
   }
 }
 
@@ -262,10 +272,12 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
   }
 
   Picker picker{g, title, files, hint};
+  MouseClicks clicks;
   for (;;) {
     picker.draw();
     Event e = show_and_wait();
     if (e.type == EventType::kAbort) return finish(kDirAborted, e, {});
+    e = clicks.taken(e, entry_at(g, e, picker.first, picker.count(), columns()));
     if (e.type != EventType::kMouseMove && e.type != EventType::kResize) picker.message.clear();
     std::optional<std::int16_t> closed = picker.apply(e);
     if (!closed) continue;

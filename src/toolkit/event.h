@@ -26,9 +26,11 @@ enum class Key {
 
 enum class EventType {
   kKey,
-  kMouseMove,
-  kMouseLeft,  // the left button pressed
-  kMouseRight,
+  kMouseMove,     // the pointer moved, whatever buttons the report claims are down
+  kMouseLeft,     // the left button pressed
+  kMouseLeftUp,   // the left button let go
+  kMouseRight,    // the right button pressed
+  kMouseRightUp,  // the right button let go
   kWheelUp,
   kWheelDown,
   kResize,   // the screen must be presented again

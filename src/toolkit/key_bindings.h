@@ -19,12 +19,13 @@ enum class ListAction {
   kFirst,
   kLast,
   kPoint,   // the highlight follows the mouse
-  kChoose,  // close with the highlighted entry (a key) or the one under the button (a click)
+  kChoose,  // close with the highlighted entry (a key) or the one clicked
   kLeave,   // close without a choice (a pick list keeps its highlighted entry)
   kToggle,  // the space bar: mark the entry, or switch the details off and on
 };
 
-// One input and its action: a key (with type kKey), or a mouse event (key left kNone).
+// One input and its action: a key (with type kKey), or a mouse event (key left kNone). A button
+// acts when it is let go, and only as MouseClicks (list_frame.h) lets it.
 struct KeyBinding {
   EventType type;
   Key key;
@@ -46,8 +47,9 @@ inline constexpr KeyBinding kPickListBindings[] = {
     {EventType::kKey, Key::kEsc, ListAction::kLeave},
     {EventType::kKey, Key::kSpace, ListAction::kToggle},
     {EventType::kMouseMove, Key::kNone, ListAction::kPoint},
-    {EventType::kMouseLeft, Key::kNone, ListAction::kChoose},
-    {EventType::kMouseRight, Key::kNone, ListAction::kLeave},
+    {EventType::kMouseLeft, Key::kNone, ListAction::kPoint},
+    {EventType::kMouseLeftUp, Key::kNone, ListAction::kChoose},
+    {EventType::kMouseRightUp, Key::kNone, ListAction::kLeave},
     {EventType::kWheelUp, Key::kNone, ListAction::kPrevious},
     {EventType::kWheelDown, Key::kNone, ListAction::kNext},
 };
@@ -68,8 +70,9 @@ inline constexpr KeyBinding kDirectoryPickerBindings[] = {
     {EventType::kKey, Key::kEsc, ListAction::kLeave},
     {EventType::kKey, Key::kSpace, ListAction::kToggle},
     {EventType::kMouseMove, Key::kNone, ListAction::kPoint},
-    {EventType::kMouseLeft, Key::kNone, ListAction::kChoose},
-    {EventType::kMouseRight, Key::kNone, ListAction::kLeave},
+    {EventType::kMouseLeft, Key::kNone, ListAction::kPoint},
+    {EventType::kMouseLeftUp, Key::kNone, ListAction::kChoose},
+    {EventType::kMouseRightUp, Key::kNone, ListAction::kLeave},
     {EventType::kWheelUp, Key::kNone, ListAction::kPrevious},
     {EventType::kWheelDown, Key::kNone, ListAction::kNext},
 };

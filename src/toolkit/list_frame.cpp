@@ -27,6 +27,34 @@ int first_in_view(const ListFrame& frame, int first, int highlighted, int count,
   return first_row * columns;
 }
 
+Event MouseClicks::taken(const Event& e, int entry) {
+  Event as_taken = e;
+  switch (e.type) {
+    case EventType::kMouseLeft:
+      left_down_ = true;
+      break;
+    case EventType::kMouseRight:
+      right_down_ = true;
+      break;
+    case EventType::kMouseLeftUp:
+      if (!left_down_ || entry < 0 || entry != last_entry_) as_taken.type = EventType::kMouseMove;
+      left_down_ = false;
+      break;
+    case EventType::kMouseRightUp:
+      if (!right_down_) as_taken.type = EventType::kMouseMove;
+      right_down_ = false;
+      break;
+    case EventType::kMouseMove:
+    case EventType::kWheelUp:
+    case EventType::kWheelDown:
+      break;
+    default:
+      return e;
+  }
+  last_entry_ = entry;
+  return as_taken;
+}
+
 HintRow::HintRow() : under_(the_screen().cells[kRow - 1]) {}
 
 void HintRow::show(std::string_view text, std::uint8_t text_attr, std::uint8_t blank_attr) const {

@@ -33,6 +33,22 @@ int entry_at(const ListFrame& frame, const Event& e, int first, int count, int c
 // so that highlighted is in view.
 int first_in_view(const ListFrame& frame, int first, int highlighted, int count, int columns);
 
+// The buttons as a list has seen them go down and come up. The terminal's reports of motion
+// may carry button bits that no press ever set (urxvt reports a plain move as a move with the
+// left button down), so only the presses and releases themselves count: a release is a click
+// after a press of that button since the list opened, and for the left button only on the
+// entry the last report fell on. Any other release is taken as a move.
+class MouseClicks {
+ public:
+  // The event as the list takes it; entry is the one under the mouse, or -1.
+  Event taken(const Event& e, int entry);
+
+ private:
+  bool left_down_ = false;
+  bool right_down_ = false;
+  int last_entry_ = -1;  // under the last mouse report
+};
+
 // The screen's last row while a list is open: it shows the keys, or why a choice was refused.
 // What was on it before comes back with put_back.
 class HintRow {

@@ -136,11 +136,13 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
   hint.show(kHint, LTTT.body_attr, LTTT.body_attr);
   int highlighted = 0;
   int first = 0;
+  MouseClicks clicks;
   for (;;) {
     first = first_in_view(g, first, highlighted, entry_count, kOneColumn);
     draw(g, entries, first, highlighted);
     Event e = show_and_wait();
     if (LTTT.HOOK != nullptr) LTTT.HOOK(e);
+    e = clicks.taken(e, entry_at(g, e, first, entry_count, kOneColumn));
     if (e.type == EventType::kAbort || apply(g, e, entry_count, first, highlighted)) {
       L_CHAR = e;
       L_PICK = static_cast<std::uint8_t>(highlighted + 1);

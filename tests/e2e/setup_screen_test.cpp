@@ -162,7 +162,8 @@ TEST_F(SetupScreen, TheMouseMovesAndPicks) {
   EXPECT_NE(screen.find("\x1b[30m\x1b[46m 2400"), std::string::npos) << screen;
   tmux.send_keys(click(2, 1, 1));  // the right button takes the highlighted entry, as Esc
   tmux.wait_for("Pick where you are calling from");
-  tmux.send_keys("-l " + shell_word(mouse_report(35, 50, 9) + mouse_report(0, 50, 9)));
+  tmux.send_keys("-l " + shell_word(mouse_report(35, 50, 9)));
+  tmux.send_keys(click(0, 50, 9));
   screen = tmux.wait_for("EXIT:");
   EXPECT_NE(screen.find("Your modem can handle  : 2400bps\nYou are calling from   : Outer Suburbs"),
             std::string::npos)

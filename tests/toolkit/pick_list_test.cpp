@@ -31,7 +31,6 @@ class PickList : public ::testing::Test {
 };
 
 TEST_F(PickList, KeysAndMouse) {
-  const Event left_at_row_9 = mouse_at(EventType::kMouseLeft, 47, 9);
   struct Case {
     const char* what;
     std::vector<Event> events;
@@ -67,11 +66,34 @@ TEST_F(PickList, KeysAndMouse) {
        {mouse_at(EventType::kMouseMove, 45, 12), mouse_at(EventType::kMouseMove, 45, 13),
         mouse_at(EventType::kMouseMove, 45, 5), key_press(Key::kEnter)},
        6},
-      {"the left button chooses what it points at", {left_at_row_9}, 3},
+      {"the left button chooses what it points at",
+       {mouse_at(EventType::kMouseLeft, 47, 9), mouse_at(EventType::kMouseLeftUp, 47, 9)},
+       3},
+      // A button acts when it is let go, after its own press, on the entry pressed.
+      {"a press alone only points",
+       {mouse_at(EventType::kMouseLeft, 47, 9), key_press(Key::kDown), key_press(Key::kEnter)},
+       4},
+      {"a release without its press only points",
+       {mouse_at(EventType::kMouseLeftUp, 47, 9), key_press(Key::kEnter)},
+       3},
+      {"a release on another entry only points",
+       {mouse_at(EventType::kMouseLeft, 47, 8), mouse_at(EventType::kMouseLeftUp, 47, 9),
+        key_press(Key::kEnter)},
+       3},
+      {"a release after moving onto another entry chooses that one",
+       {mouse_at(EventType::kMouseLeft, 47, 8), mouse_at(EventType::kMouseMove, 47, 10),
+        mouse_at(EventType::kMouseLeftUp, 47, 10)},
+       4},
+      {"the right button's release without its press is no Esc",
+       {mouse_at(EventType::kMouseRightUp, 1, 1), key_press(Key::kDown), key_press(Key::kEnter)},
+       2},
       {"a click off the entries does nothing",
-       {mouse_at(EventType::kMouseLeft, 20, 9), mouse_at(EventType::kMouseLeft, 42, 9),
-        mouse_at(EventType::kMouseLeft, 53, 9), mouse_at(EventType::kMouseLeft, 47, 6),
-        mouse_at(EventType::kMouseLeft, 47, 13), key_press(Key::kDown), key_press(Key::kEnter)},
+       {mouse_at(EventType::kMouseLeft, 20, 9), mouse_at(EventType::kMouseLeftUp, 20, 9),
+        mouse_at(EventType::kMouseLeft, 42, 9), mouse_at(EventType::kMouseLeftUp, 42, 9),
+        mouse_at(EventType::kMouseLeft, 53, 9), mouse_at(EventType::kMouseLeftUp, 53, 9),
+        mouse_at(EventType::kMouseLeft, 47, 6), mouse_at(EventType::kMouseLeftUp, 47, 6),
+        mouse_at(EventType::kMouseLeft, 47, 13), mouse_at(EventType::kMouseLeftUp, 47, 13),
+        key_press(Key::kDown), key_press(Key::kEnter)},
        2},
       {"the wheel moves one entry",
        {{EventType::kWheelDown}, {EventType::kWheelDown}, key_press(Key::kEnter)},
@@ -84,7 +106,8 @@ TEST_F(PickList, KeysAndMouse) {
         key_press(Key::kEnter)},
        5},
       {"the right button is Esc",
-       {key_press(Key::kDown), mouse_at(EventType::kMouseRight, 1, 1)},
+       {key_press(Key::kDown), mouse_at(EventType::kMouseRight, 1, 1),
+        mouse_at(EventType::kMouseRightUp, 1, 1)},
        2},
       {"a resize only redraws",
        {{EventType::kResize}, key_press(Key::kDown), key_press(Key::kEnter)},
