@@ -59,8 +59,10 @@ constexpr struct {
   Key key;
 } kExtendedKeys[] = {{"kHOM5", Key::kCtrlHome}, {"kEND5", Key::kCtrlEnd}};
 
-// Lets ncurses decode every well-known key sequence: those the terminfo entry describes keep
-// the entry's meaning, the others are defined here.
+// Lets ncurses decode every well-known key sequence: those the terminfo entry lacks are defined
+// here. One that the entry numbers itself means what it means on the keyboards that send it,
+// whatever the entry calls it: st's entry names its Ctrl-End (ESC [ 1 ; 5 F) the key that
+// clears to the end of the screen, and vt100's the keypad's 3 (ESC O s) its upper right corner.
 void teach_keys() {
   input_state().entry_codes.clear();
   for (const auto& extended : kExtendedKeys) {
@@ -72,7 +74,7 @@ void teach_keys() {
     int code = key_defined(s.bytes.c_str());
     if (code == 0) {
       define_key(s.bytes.c_str(), own_code(s.key));
-    } else if (code > KEY_MAX && code < kOwnCodes && s.key != Key::kOther) {
+    } else if (code > 0 && code < kOwnCodes && s.key != Key::kOther) {
       input_state().entry_codes.emplace_back(code, s.key);
     }
   }

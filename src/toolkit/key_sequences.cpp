@@ -19,6 +19,16 @@ constexpr struct {
     {'P', Key::kOther}, {'Q', Key::kOther}, {'R', Key::kOther}, {'S', Key::kOther},
 };
 
+// The keypad's digits in application mode, with NumLock off: the keys printed on them. Home
+// and End (7 and 1) are left to the terminfo entry, which names them as the keypad's corners.
+constexpr struct {
+  char final;
+  Key key;
+} kKeypadKeys[] = {
+    {'x', Key::kUp},    {'r', Key::kDown}, {'t', Key::kLeft},
+    {'v', Key::kRight}, {'y', Key::kPgUp}, {'s', Key::kPgDn},
+};
+
 // Keys sent as ESC [ n ~: the VT220's editing keys (with rxvt's and the console's Home and
 // End) and the function keys.
 constexpr struct {
@@ -79,6 +89,9 @@ std::vector<KeySequence> well_known_key_sequences() {
   }
   for (char f : {'A', 'B', 'C', 'D', 'E'}) all.push_back({joined(kCsi, "[", f), Key::kOther});
   all.push_back({joined(kSs3, "", 'M'), Key::kEnter});
+  for (const auto& k : kKeypadKeys) all.push_back({joined(kSs3, "", k.final), k.key});
+  // st's Ctrl-End while the keypad is not in application mode.
+  all.push_back({joined(kCsi, "", 'J'), Key::kCtrlEnd});
   return all;
 }
 

@@ -129,9 +129,22 @@ TEST(CursesTerminal, EveryKeyArrivesWholeWhateverTheTerminalType) {
       {"\x1b[8~", {key_press(Key::kEnd)}},
       {"\x1b[5~", {key_press(Key::kPgUp)}},
       {"\x1b[6~", {key_press(Key::kPgDn)}},
-      {"\x1b[1;5H", {key_press(Key::kCtrlHome)}},
+      // Ctrl-Home and Ctrl-End as xterm, kitty and tmux, xterm's VT220 keyboard, urxvt and st
+      // (without the keypad in application mode) send them.
       {"\x1b[1;5F", {key_press(Key::kCtrlEnd)}},
+      {"\x1b[4;5~", {key_press(Key::kCtrlEnd)}},
       {"\x1b[8^", {key_press(Key::kCtrlEnd)}},
+      {"\x1b[J", {key_press(Key::kCtrlEnd)}},
+      {"\x1b[1;5H", {key_press(Key::kCtrlHome)}},
+      {"\x1b[1;5~", {key_press(Key::kCtrlHome)}},
+      {"\x1b[7^", {key_press(Key::kCtrlHome)}},
+      // The keypad in application mode with NumLock off: 8 2 4 6 9 3, then 7 and 1.
+      {"\x1bOx", {key_press(Key::kUp)}},
+      {"\x1bOr", {key_press(Key::kDown)}},
+      {"\x1bOt", {key_press(Key::kLeft)}},
+      {"\x1bOv", {key_press(Key::kRight)}},
+      {"\x1bOy", {key_press(Key::kPgUp)}},
+      {"\x1bOs", {key_press(Key::kPgDn)}},
       {"\x1bOM", {key_press(Key::kEnter)}},
       {"\r", {key_press(Key::kEnter)}},
       {" ", {key_press(Key::kSpace)}},
@@ -154,8 +167,9 @@ TEST(CursesTerminal, EveryKeyArrivesWholeWhateverTheTerminalType) {
       {"\x1b[1;\x1b[A", {other, key_press(Key::kUp)}},
       {"\x1b[1;\x1b", {other, key_press(Key::kEsc)}},
   };
+  // The supported types, and those that st and urxvt set.
   for (const char* type : {"xterm", "xterm-256color", "screen", "screen-256color", "tmux-256color",
-                           "linux", "vt100"}) {
+                           "linux", "vt100", "st-256color", "rxvt-unicode-256color"}) {
     SCOPED_TRACE(type);
     PtyChild child = start_on_pty(
         [](int report) {
