@@ -5,7 +5,9 @@
 #include <term.h>  // tigetstr; its macros are undone below
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -199,9 +201,27 @@ const char* string_capability(const char* name) {
   return value;
 }
 
+namespace {
+
+// GNU screen holds back a lone Esc for as long as the program inside has any mouse reporting
+// on, until the next key comes: there the Esc key is worth more than the mouse. It names
+// itself in STY (tmux, which passes Esc on in time, uses the same terminal types).
+bool inside_gnu_screen() {
+  const char* type = std::getenv("TERM");
+  return type != nullptr && std::string_view(type).starts_with("screen") &&
+         std::getenv("STY") != nullptr;
+}
+
+}  // namespace
+
 void start_input() {
   teach_keys();
+  start_mouse();
+}
+
+void start_mouse() {
   input_state().pending.reset();
+  if (inside_gnu_screen()) return;
   mmask_t wanted = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED |
                    kReleases | BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
   mmask_t given = mousemask(wanted, nullptr);
@@ -216,12 +236,13 @@ void start_input() {
   }
 }
 
-void stop_input() {
+void stop_mouse() {
   if (input_state().motion) {
     std::fputs("\033[?1003l", stdout);
     std::fflush(stdout);
   }
   input_state().motion = false;
+  input_state().pending.reset();
   mousemask(0, nullptr);
 }
 

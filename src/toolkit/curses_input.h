@@ -10,11 +10,13 @@ namespace zeblo {
 // The keyboard and the mouse, for the ncurses backend (curses_terminal.cpp) alone.
 
 // Once the screen has started: teaches ncurses every well-known key sequence that the terminfo
-// entry lacks (key_sequences.h), and switches on the mouse reports that the pickers use.
+// entry lacks (key_sequences.h), and starts the mouse.
 void start_input();
 
-// Switches the mouse reports off again, before the screen ends.
-void stop_input();
+// Switches the mouse reports that the pickers use on, and off again: before the screen ends or
+// the process stops, and after it goes on. Under GNU screen they stay off.
+void start_mouse();
+void stop_mouse();
 
 // An event made here that is due before the next read: the release of a press, where the
 // terminal reports none.

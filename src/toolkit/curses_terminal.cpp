@@ -116,6 +116,29 @@ int put_cell(int y, int x, const Cell& cell) {
   return width;
 }
 
+// Ctrl-Z: the terminal goes back to how it was before the set-up (no mouse reports, the
+// keypad, page and cursor as they were), the process stops, and once it goes on the terminal is
+// taken again. The caller then draws every cell anew, over what the shell printed meanwhile.
+void stop_the_job() {
+  stop_mouse();
+  curs_set(1);
+  endwin();
+  stop_until_continued();
+}
+
+// After a stop, whether this process gave the terminal back or was stopped from outside: the
+// tty's settings and every mode are set again, in case the shell changed them.
+void take_terminal_again() {
+  reset_prog_mode();
+  keypad(stdscr, TRUE);
+  stop_mouse();
+  start_mouse();
+}
+
+bool is_blank(const std::array<Cell, kScreenColumns>& row) {
+  return std::all_of(row.begin(), row.end(), [](const Cell& c) { return c.ch == U' '; });
+}
+
 bool too_small() {
   return COLS < kScreenColumns || LINES < kScreenRows - 1;
 }
@@ -218,7 +241,7 @@ void CursesTerminal::stop() {
   if (!started_) return;
   started_ = false;
   holder = nullptr;
-  stop_input();
+  stop_mouse();
   curs_set(1);
   endwin();
   // endwin leaves the cursor on the last row; the answers on the screen that stays must not
@@ -242,12 +265,16 @@ void CursesTerminal::present(const TextScreen& screen) {
     show_too_small();
     return;
   }
-  // An 80 x 24 terminal has no row 25, which shows only the key hints.
+  // An 80 x 24 terminal has no row 25, which shows only the key hints and why a file was
+  // refused: those take the last row it has, blank whenever a list is open.
   int rows = LINES < kScreenRows ? LINES : kScreenRows;
+  bool last_row_moved = rows < kScreenRows && !is_blank(screen.cells[kScreenRows - 1]);
   for (int y = 0; y < rows; ++y) {
+    const auto& source =
+        last_row_moved && y == rows - 1 ? screen.cells[kScreenRows - 1] : screen.cells[y];
     int covered = 0;  // columns still taken by the wide character drawn last
     for (int x = 0; x < kScreenColumns; ++x) {
-      const Cell& cell = screen.cells[y][x];
+      const Cell& cell = source[x];
       if (covered > 0 && cell.ch == kRightHalf) {
         --covered;
         continue;
@@ -273,6 +300,13 @@ void CursesTerminal::repaint(const TextScreen& screen) {
 Event CursesTerminal::next_event() {
   for (;;) {
     if (int signal = noted_signal(); signal != 0) return aborted(AbortCause::kSignal, signal);
+    bool stopped = stop_was_asked();
+    if (stopped) stop_the_job();
+    bool continued = went_on();  // also where the stop was dropped, so the terminal comes back
+    if (stopped || continued) {
+      take_terminal_again();
+      return {EventType::kRepaint};
+    }
     std::optional<Event> e = waiting_event();
     if (!e) {
       wint_t ch = 0;

@@ -15,4 +15,15 @@ void give_back_signals();
 // The last signal noted since take_over_signals(), or 0.
 int noted_signal();
 
+// Job control while the set-up holds the terminal: Ctrl-Z (SIGTSTP) and SIGCONT are only noted
+// too, so that the screen can give the terminal back before the process stops, and take it
+// again when it goes on. Each returns whether its signal came since it was last asked, and
+// forgets it.
+bool stop_was_asked();
+bool went_on();
+
+// Stops the process as SIGTSTP would have done by itself, and returns once it goes on (at once
+// where no shell could ever let it go on: the kernel drops the stop then).
+void stop_until_continued();
+
 }  // namespace zeblo
