@@ -30,27 +30,22 @@ int first_in_view(const ListFrame& frame, int first, int highlighted, int count,
 Event MouseClicks::taken(const Event& e, int entry) {
   Event as_taken = e;
   switch (e.type) {
-    case EventType::kMouseLeft:
-      left_down_ = true;
-      break;
-    case EventType::kMouseRight:
-      right_down_ = true;
-      break;
     case EventType::kMouseLeftUp:
-      if (!left_down_ || entry < 0 || entry != last_entry_) as_taken.type = EventType::kMouseMove;
-      left_down_ = false;
+      if (entry < 0 || entry != last_entry_) as_taken.type = EventType::kMouseMove;
       break;
     case EventType::kMouseRightUp:
-      if (!right_down_) as_taken.type = EventType::kMouseMove;
-      right_down_ = false;
+      if (!seen_) as_taken.type = EventType::kMouseMove;
       break;
     case EventType::kMouseMove:
+    case EventType::kMouseLeft:
+    case EventType::kMouseRight:
     case EventType::kWheelUp:
     case EventType::kWheelDown:
       break;
     default:
       return e;
   }
+  seen_ = true;
   last_entry_ = entry;
   return as_taken;
 }

@@ -33,20 +33,21 @@ int entry_at(const ListFrame& frame, const Event& e, int first, int count, int c
 // so that highlighted is in view.
 int first_in_view(const ListFrame& frame, int first, int highlighted, int count, int columns);
 
-// The buttons as a list has seen them go down and come up. The terminal's reports of motion
-// may carry button bits that no press ever set (urxvt reports a plain move as a move with the
-// left button down), so only the presses and releases themselves count: a release is a click
-// after a press of that button since the list opened, and for the left button only on the
-// entry the last report fell on. Any other release is taken as a move.
+// Which mouse releases make a click. A terminal's reports of motion may carry button bits that
+// no press ever set (urxvt reports a plain move as a move with the left button down), and
+// ncurses, which decodes them, then takes such a move for a press and the real press that
+// follows for a move. So a release alone decides: the left button's is a click on the entry
+// where the list's last mouse report fell too (its press, or the move that ncurses reported in
+// its place), the right button's wherever the list has seen the mouse before it. Any other
+// release is taken as a move, and neither a move nor a press ever picks.
 class MouseClicks {
  public:
   // The event as the list takes it; entry is the one under the mouse, or -1.
   Event taken(const Event& e, int entry);
 
  private:
-  bool left_down_ = false;
-  bool right_down_ = false;
-  int last_entry_ = -1;  // under the last mouse report
+  bool seen_ = false;    // a mouse report came since the list opened
+  int last_entry_ = -1;  // under the last one
 };
 
 // The screen's last row while a list is open: it shows the keys, or why a choice was refused.
