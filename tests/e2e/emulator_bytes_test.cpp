@@ -89,5 +89,44 @@ TEST_F(EmulatorBytes, AMoveIsNeverAClick) {
   }
 }
 
+TEST_F(EmulatorBytes, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
+  // What the screen sets for xterm-256color, and what undoes it.
+  struct Mode {
+    const char* what;
+    std::string on, off;
+  };
+  const Mode modes[] = {
+      {"mouse buttons", "\x1b[?1006;1000h", "\x1b[?1006;1000l"},
+      {"mouse motion", "\x1b[?1003h", "\x1b[?1003l"},
+      {"keypad", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+      {"alternate screen", "\x1b[?1049h", "\x1b[?1049l"},
+      {"cursor", "\x1b[?25l", "\x1b[?25h"},
+  };
+  EmulatorPty pty(dir.path(), "xterm-256color");
+  ASSERT_TRUE(pty.wait_for(kFileHint));
+  pty.send("\x1a");
+  ASSERT_TRUE(pty.wait_until_stopped());
+  for (const Mode& mode : modes) {
+    EXPECT_NE(pty.came().find(mode.off), std::string::npos)
+        << mode.what << " left on: " << testing::PrintToString(pty.came());
+  }
+  EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
+  pty.resume();
+  // The whole screen again, over whatever the shell printed, with every mode set.
+  ASSERT_TRUE(pty.wait_for(kFileHint));
+  EXPECT_NE(pty.came().find("ZEBLO 2.0"), std::string::npos) << testing::PrintToString(pty.came());
+  for (const Mode& mode : modes) {
+    EXPECT_NE(pty.came().find(mode.on), std::string::npos)
+        << mode.what << " not set again: " << testing::PrintToString(pty.came());
+  }
+  // And the screen goes on as before.
+  pty.send("\r");
+  ASSERT_TRUE(pty.wait_for("Tell me the highest bps rate"));
+  pty.send("\x1b");
+  ASSERT_TRUE(pty.wait_for("Pick where you are calling from"));
+  pty.send("\x1b");
+  EXPECT_TRUE(pty.wait_for_exit(0));
+}
+
 }  // namespace
 }  // namespace zeblo
