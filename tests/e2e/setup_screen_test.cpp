@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -198,16 +199,41 @@ TEST_F(SetupScreen, CtrlLRepaintsWhatAnotherProgramSpoiled) {
 }
 
 TEST_F(SetupScreen, AListingThatCannotBeOpenedIsRefusedInThePicker) {
-  TmuxSession tmux(dir.path(), setup_command(dir.path()));
-  tmux.wait_for("CBBS0589.NAM");
-  std::filesystem::remove(dir / "CBBS0589.NAM");  // gone after it was listed; fails for root too
-  tmux.send_keys("Enter");
-  std::string screen = tmux.wait_for("Cannot read CBBS0589.NAM: No such file or directory");
-  EXPECT_EQ(screen.find("Tell me the highest bps rate"), std::string::npos) << screen;
-  tmux.send_keys("Down");  // the next key clears the message
-  tmux.wait_for(kFileHint);
-  tmux.send_keys("Escape");
-  EXPECT_NE(tmux.wait_for("EXIT:").find("EXIT:0 SANE:yes"), std::string::npos);
+  // An 80 x 24 terminal has no row 25: the hint and the reason show on its last row.
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    test::TempDir work;
+    test::write_bytes(work / "CBBS0589.NAM", test::read_bytes(dir / "CBBS0589.NAM"));
+    TmuxSession tmux(work.path(), setup_command(work.path()), 80, rows);
+    tmux.wait_for(kFileHint);
+    std::filesystem::remove(work / "CBBS0589.NAM");  // gone after it was listed; fails for root
+    tmux.send_keys("Enter");
+    std::string screen = tmux.wait_for("Cannot read CBBS0589.NAM: No such file or directory");
+    EXPECT_EQ(screen.find("Tell me the highest bps rate"), std::string::npos) << screen;
+    tmux.send_keys("Down");  // the next key clears the message
+    screen = tmux.wait_for(kFileHint);
+    EXPECT_EQ(screen.find("Cannot read"), std::string::npos) << screen;
+    tmux.send_keys("Escape");
+    EXPECT_NE(tmux.wait_for("EXIT:").find("EXIT:0 SANE:yes"), std::string::npos);
+  }
+}
+
+TEST_F(SetupScreen, OneEscLeavesTheFileListInGnuScreen) {
+  // GNU screen holds back an Esc while the program inside asks for mouse reports.
+  if (std::system("command -v screen >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "GNU screen is not installed (Debian package screen)";
+  }
+  for (const char* type : {"screen", "screen-256color"}) {
+    SCOPED_TRACE(type);
+    test::TempDir sockets;
+    std::filesystem::permissions(sockets.path(), std::filesystem::perms::owner_all);
+    TmuxSession tmux(dir.path(),
+                     "SCREENDIR=" + shell_word(sockets.path()) + " screen -q -c /dev/null sh -c " +
+                         shell_word(setup_command(dir.path(), std::string("TERM=") + type)));
+    tmux.wait_for(kFileHint);
+    tmux.send_keys("Escape");
+    EXPECT_NE(tmux.wait_for("EXIT:").find("EXIT:0 SANE:yes"), std::string::npos);
+  }
 }
 
 TEST_F(SetupScreen, WideAndZeroWidthNamesKeepTheFrame) {
