@@ -35,11 +35,22 @@ check_test() {
   have_cmd setfacl || need acl
   have_file /sbin/mkfs.vfat /usr/sbin/mkfs.vfat || need dosfstools
   have_cmd fusefat || need fusefat
-  # The terminal tests run the set-up screen under these terminal types.
+  # The terminal tests run the set-up screen under these terminal types: the supported ones, and
+  # those that st and urxvt set.
   local type
-  for type in xterm xterm-256color screen screen-256color tmux-256color linux vt100; do
+  for type in xterm xterm-256color screen screen-256color tmux-256color linux vt100 st-256color \
+    rxvt-unicode-256color; do
     have_file {/etc,/lib,/usr/share}/terminfo/"${type:0:1}/$type" || { need ncurses-base; need ncurses-term; }
   done
+  # The set-up screen in a real GNU screen.
+  have_cmd screen || need screen
+}
+check_xterm() {
+  # The set-up screen in a real xterm on a virtual X display, driven by xdotool; the test skips
+  # without them.
+  have_cmd Xvfb || need xvfb
+  have_cmd xterm || need xterm
+  have_cmd xdotool || need xdotool
 }
 check_bench() {
   check_build
@@ -102,6 +113,7 @@ check_screenshots() {
 }
 check_ci() {
   check_test
+  check_xterm
   check_clang
   # Without it the completion test is skipped.
   check_completion
