@@ -228,8 +228,10 @@ void start_mouse() {
   if (given == 0) return;
   input_state().releases = (given & kReleases) == kReleases;
   mouseinterval(0);  // presses and releases come as they are, without waiting for a click
-  // ncurses asks xterm-like terminals for button reports only; motion needs mode 1003.
+  // ncurses asks xterm-like terminals for button reports only; motion needs mode 1003. It must
+  // come after what ncurses has sent, since xterm keeps the last of 1000, 1002 and 1003.
   if (string_capability("kmous") != nullptr) {
+    doupdate();  // sends what ncurses holds back
     std::fputs("\033[?1003h", stdout);
     std::fflush(stdout);
     input_state().motion = true;

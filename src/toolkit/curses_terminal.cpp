@@ -121,8 +121,7 @@ int put_cell(int y, int x, const Cell& cell) {
 // taken again. The caller then draws every cell anew, over what the shell printed meanwhile.
 void stop_the_job() {
   stop_mouse();
-  curs_set(1);
-  endwin();
+  endwin();  // shows the cursor, and hides it again on the way back
   stop_until_continued();
 }
 

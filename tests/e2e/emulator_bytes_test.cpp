@@ -2,6 +2,7 @@
 // of the test's own: the cases that tmux would re-encode on their way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/emulator_pty.h"
@@ -112,13 +113,21 @@ TEST_F(EmulatorBytes, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
   }
   EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
   pty.resume();
-  // The whole screen again, over whatever the shell printed, with every mode set.
+  // Every mode set again, then the whole screen drawn anew over whatever the shell printed.
+  ASSERT_TRUE(pty.wait_for("\x1b[?1003h"));
+  std::string again = pty.came();
+  ASSERT_TRUE(pty.wait_for("\x1b[2J"));
   ASSERT_TRUE(pty.wait_for(kFileHint));
   EXPECT_NE(pty.came().find("ZEBLO 2.0"), std::string::npos) << testing::PrintToString(pty.came());
+  again += pty.came();
   for (const Mode& mode : modes) {
-    EXPECT_NE(pty.came().find(mode.on), std::string::npos)
-        << mode.what << " not set again: " << testing::PrintToString(pty.came());
+    EXPECT_NE(again.find(mode.on), std::string::npos)
+        << mode.what << " not set again: " << testing::PrintToString(again);
   }
+  // xterm keeps the last of the mouse modes 1000, 1002 and 1003 that it was sent, set or reset.
+  std::size_t motion = again.rfind("\x1b[?1003h");
+  EXPECT_EQ(again.find("1000h", motion), std::string::npos) << testing::PrintToString(again);
+  EXPECT_EQ(again.find("1000l", motion), std::string::npos) << testing::PrintToString(again);
   // And the screen goes on as before.
   pty.send("\r");
   ASSERT_TRUE(pty.wait_for("Tell me the highest bps rate"));
