@@ -134,6 +134,32 @@ void take_terminal_again() {
   start_mouse();
 }
 
+// What the signals noted since the last look ask of the set-up, or nothing.
+std::optional<Event> signalled_event() {
+  if (int signal = noted_signal(); signal != 0) return aborted(AbortCause::kSignal, signal);
+  bool stopped = stop_was_asked();
+  if (stopped) stop_the_job();
+  bool continued = went_on();  // also where the stop was dropped, so the terminal comes back
+  if (!stopped && !continued) return std::nullopt;
+  take_terminal_again();
+  return Event{EventType::kRepaint};
+}
+
+// The keyboard's or the mouse's next event; nothing when none came in time, or when what came
+// is of no use.
+std::optional<Event> typed_event() {
+  if (std::optional<Event> e = waiting_event()) return e;
+  wint_t ch = 0;
+  int code = wget_wch(stdscr, &ch);
+  if (code != ERR) return input_event(code, ch);
+  // Nothing typed in time, or interrupted; a tty that went away ends the set-up.
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    return aborted(AbortCause::kHangUp);
+  }
+  return std::nullopt;
+}
+
 bool is_blank(const std::array<Cell, kScreenColumns>& row) {
   return std::all_of(row.begin(), row.end(), [](const Cell& c) { return c.ch == U' '; });
 }
@@ -298,29 +324,9 @@ void CursesTerminal::repaint(const TextScreen& screen) {
 
 Event CursesTerminal::next_event() {
   for (;;) {
-    if (int signal = noted_signal(); signal != 0) return aborted(AbortCause::kSignal, signal);
-    bool stopped = stop_was_asked();
-    if (stopped) stop_the_job();
-    bool continued = went_on();  // also where the stop was dropped, so the terminal comes back
-    if (stopped || continued) {
-      take_terminal_again();
-      return {EventType::kRepaint};
-    }
-    std::optional<Event> e = waiting_event();
-    if (!e) {
-      wint_t ch = 0;
-      int code = wget_wch(stdscr, &ch);
-      if (code == ERR) {
-        // Nothing typed in time, or interrupted; a tty that went away ends the set-up.
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-          return aborted(AbortCause::kHangUp);
-        }
-        continue;
-      }
-      e = input_event(code, ch);
-      if (!e) continue;
-    }
+    if (std::optional<Event> e = signalled_event()) return *e;
+    std::optional<Event> e = typed_event();
+    if (!e) continue;
     if (too_small() || e->type == EventType::kResize) {
       if (!too_small()) return *e;
       if (e->type == EventType::kRepaint) clearok(curscr, TRUE);

@@ -91,9 +91,8 @@ int columns() {
 }
 
 struct Picker {
-  Picker(const ListFrame& frame, std::string frame_title, std::vector<DirectoryEntry>& list,
-         const HintRow& hint_row)
-      : g(frame), title(std::move(frame_title)), files(list), hint(hint_row) {}
+  Picker(const ListFrame& frame, std::string frame_title, std::vector<DirectoryEntry>& list)
+      : g(frame), title(std::move(frame_title)), files(list) {}
 
   ListFrame g;
   std::string title;
@@ -101,7 +100,6 @@ struct Picker {
   int highlighted = 0;
   int first = 0;        // first entry shown
   std::string message;  // shown instead of the hint until the next key
-  const HintRow& hint;
 
   int column_width() const { return g.inner() / columns(); }
   int page() const { return g.rows * columns(); }
@@ -138,9 +136,9 @@ struct Picker {
 
   void draw_hint() const {
     if (message.empty()) {
-      hint.show(kHint, DTTT.body_attr, DTTT.body_attr);
+      show_hint(kHint, DTTT.body_attr, DTTT.body_attr);
     } else {
-      hint.show(message, DTTT.message_attr, DTTT.body_attr);
+      show_hint(message, DTTT.message_attr, DTTT.body_attr);
     }
   }
 
@@ -199,9 +197,9 @@ struct Picker {
 };
 
 // Shows the message inside the frame and waits for a key or a click anywhere.
-Event wait_for_any_key(const ListFrame& g, const std::string& title, const HintRow& hint) {
+Event wait_for_any_key(const ListFrame& g, const std::string& title) {
   std::vector<DirectoryEntry> none;
-  Picker picker{g, title, none, hint};
+  Picker picker{g, title, none};
   MouseClicks clicks;
   constexpr int kAnywhere = 0;
   for (;;) {
@@ -250,7 +248,7 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
     return {};
   }
   const TextScreen saved = the_screen();
-  const HintRow hint;
+  const UnderHint under_hint;
 
   std::string separator = directory->ends_with('/') ? "" : "/";
   std::string title = *directory + separator + std::string(mask);
@@ -259,7 +257,7 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
     if (DTTT.RESTORESCREEN) {
       the_screen() = saved;
     } else {
-      hint.put_back();
+      under_hint.put_back();
     }
     status = outcome;
     directory_event = e;
@@ -267,11 +265,11 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
   };
 
   if (files.empty()) {
-    Event e = wait_for_any_key(g, title, hint);
+    Event e = wait_for_any_key(g, title);
     return finish(e.type == EventType::kAbort ? kDirAborted : kDirNoFiles, e, {});
   }
 
-  Picker picker{g, title, files, hint};
+  Picker picker{g, title, files};
   MouseClicks clicks;
   for (;;) {
     picker.draw();

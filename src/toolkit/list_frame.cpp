@@ -50,15 +50,15 @@ Event MouseClicks::taken(const Event& e, int entry) {
   return as_taken;
 }
 
-HintRow::HintRow() : under_(the_screen().cells[kRow - 1]) {}
-
-void HintRow::show(std::string_view text, std::uint8_t text_attr, std::uint8_t blank_attr) const {
-  CLEARLINE(kRow, blank_attr & 15, blank_attr >> 4);
-  WRITEAT(1, kRow, text_attr & 15, text_attr >> 4, text);
+void show_hint(std::string_view text, std::uint8_t text_attr, std::uint8_t blank_attr) {
+  CLEARLINE(kHintRow, blank_attr & 15, blank_attr >> 4);
+  WRITEAT(1, kHintRow, text_attr & 15, text_attr >> 4, text);
 }
 
-void HintRow::put_back() const {
-  the_screen().cells[kRow - 1] = under_;
+UnderHint::UnderHint() : under_(the_screen().cells[kHintRow - 1]) {}
+
+void UnderHint::put_back() const {
+  the_screen().cells[kHintRow - 1] = under_;
 }
 
 }  // namespace zeblo

@@ -51,14 +51,15 @@ class MouseClicks {
 };
 
 // The screen's last row while a list is open: it shows the keys, or why a choice was refused.
-// What was on it before comes back with put_back.
-class HintRow {
- public:
-  static constexpr int kRow = kScreenRows;
+inline constexpr int kHintRow = kScreenRows;
 
-  HintRow();  // keeps the row as it is now
-  // The text in text_attr on a row blanked in blank_attr.
-  void show(std::string_view text, std::uint8_t text_attr, std::uint8_t blank_attr) const;
+// The text in text_attr on the hint row, blanked in blank_attr.
+void show_hint(std::string_view text, std::uint8_t text_attr, std::uint8_t blank_attr);
+
+// The hint row as it was when this was made, to put back when the list closes.
+class UnderHint {
+ public:
+  UnderHint();
   void put_back() const;
 
  private:

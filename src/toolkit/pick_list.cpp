@@ -132,8 +132,8 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
   const int entry_count = static_cast<int>(entries.size());
   const Geometry g = layout(entries);
   // The hint is the list's own: what was on its row comes back when the list closes.
-  const HintRow hint;
-  hint.show(kHint, LTTT.body_attr, LTTT.body_attr);
+  const UnderHint under_hint;
+  show_hint(kHint, LTTT.body_attr, LTTT.body_attr);
   int highlighted = 0;
   int first = 0;
   MouseClicks clicks;
@@ -147,7 +147,7 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
       L_CHAR = e;
       L_PICK = static_cast<std::uint8_t>(highlighted + 1);
       draw(g, entries, first, highlighted);
-      hint.put_back();
+      under_hint.put_back();
       return;
     }
   }

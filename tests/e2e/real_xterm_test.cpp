@@ -1,12 +1,12 @@
 // The built program's set-up screen in a real xterm on a virtual X display, driven by xdotool as
 // a person with a mouse would drive it: a click, a move, Ctrl-Z and fg.
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -77,40 +77,40 @@ class RealXterm : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xterm", "xdotool", "bash"}) {
       std::optional<std::string> path = command_path(tool);
       if (!path) GTEST_SKIP() << tool << " is not installed (Debian: xvfb, xterm, xdotool)";
-      paths_.push_back(*path);
+      paths.push_back(*path);
     }
     test::write_bytes(dir / "CBBS0589.NAM",
                       test::bbs_line("312-555-0101", "Lakefront Exchange", '8', '~') + "\r\n" +
                           test::bbs_line("708-555-0202", "Prairie Node", '7', '!') + "\r\n" +
                           '\x1a');
-    x_server_ = test::spawn(paths_[0],
-                            {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-    std::string number = test::read_until(x_server_.out_fd, "\n", std::chrono::seconds(20));
+    x_server = test::spawn(paths[0],
+                           {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    std::string number = test::read_until(x_server.out_fd, "\n", std::chrono::seconds(20));
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display_ = ":" + number.substr(0, number.find('\n'));
+    display = ":" + number.substr(0, number.find('\n'));
   }
 
   void TearDown() override {
-    stop(xterm_);
-    stop(x_server_);
+    stop(xterm);
+    stop(x_server);
   }
 
   // Starts xterm running script in bash, with its output logged to log().
   void start_xterm(const std::string& script) {
-    xterm_ = test::spawn(
-        paths_[1],
-        {"-b", "0", "-geometry", "80x25+0+0", "-l", "-lf", log(), "-e", paths_[3], "-c", script},
-        {.cwd = dir.path(), .environment = {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"}});
+    xterm = test::spawn(
+        paths[1],
+        {"-b", "0", "-geometry", "80x25+0+0", "-l", "-lf", log(), "-e", paths[3], "-c", script},
+        {.cwd = dir.path(), .environment = {"DISPLAY=" + display, "LC_ALL=C.UTF-8"}});
   }
 
   std::string xdotool(const std::string& args) {
-    return output_of("DISPLAY=" + display_ + " " + shell_word(paths_[2]) + " " + args +
+    return output_of("DISPLAY=" + display + " " + shell_word(paths[2]) + " " + args +
                      " 2>/dev/null");
   }
 
   // The cell's middle in the screen's pixels, from the window's size.
   std::string cell(int column, int row) {
-    std::string geometry = xdotool("getwindowgeometry --shell " + window_);
+    std::string geometry = xdotool("getwindowgeometry --shell " + window);
     int width = std::atoi(geometry.substr(geometry.find("WIDTH=") + 6).c_str());
     int height = std::atoi(geometry.substr(geometry.find("HEIGHT=") + 7).c_str());
     int cell_width = width / 80;
@@ -122,9 +122,9 @@ class RealXterm : public ::testing::Test {
   testing::AssertionResult find_window() {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-      window_ = xdotool("search --class xterm");
-      window_ = window_.substr(0, window_.find('\n'));
-      if (!window_.empty()) return testing::AssertionSuccess();
+      window = xdotool("search --class xterm");
+      window = window.substr(0, window.find('\n'));
+      if (!window.empty()) return testing::AssertionSuccess();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return testing::AssertionFailure() << "no xterm window";
@@ -133,11 +133,11 @@ class RealXterm : public ::testing::Test {
   std::string log() const { return dir / "xterm.log"; }
 
   test::TempDir dir;
-  std::vector<std::string> paths_;
-  test::Child x_server_;
-  test::Child xterm_;
-  std::string display_;
-  std::string window_;
+  std::vector<std::string> paths;
+  test::Child x_server;
+  test::Child xterm;
+  std::string display;
+  std::string window;
 };
 
 TEST_F(RealXterm, AClickAMoveCtrlZAndFg) {

@@ -105,7 +105,7 @@ EmulatorPty::~EmulatorPty() {
   }
 }
 
-void EmulatorPty::send(std::string_view bytes) {
+void EmulatorPty::send(std::string_view bytes) const {
   while (!bytes.empty()) {
     ssize_t written = ::write(master_, bytes.data(), bytes.size());
     if (written <= 0) {
@@ -183,7 +183,7 @@ testing::AssertionResult EmulatorPty::wait_until_stopped() {
          << "the job did not stop; it wrote " << testing::PrintToString(came_);
 }
 
-void EmulatorPty::resume() {
+void EmulatorPty::resume() const {
   ::kill(-job_, SIGCONT);
 }
 

@@ -23,7 +23,7 @@ class EmulatorPty {
   EmulatorPty(const EmulatorPty&) = delete;
   EmulatorPty& operator=(const EmulatorPty&) = delete;
 
-  void send(std::string_view bytes);
+  void send(std::string_view bytes) const;
 
   // Waits up to twenty seconds for the program to write text after what earlier waits took; came()
   // is then what it wrote meanwhile. Use as ASSERT_TRUE(pty.wait_for(...)): a wait that times
@@ -36,7 +36,7 @@ class EmulatorPty {
   const std::string& came() const { return came_; }
 
   // Lets the stopped job go on, as fg does.
-  void resume();
+  void resume() const;
 
   // Waits the same way for the job to end, with this exit code.
   testing::AssertionResult wait_for_exit(int exit_code);
