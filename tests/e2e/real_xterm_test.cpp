@@ -79,10 +79,7 @@ class RealXterm : public ::testing::Test {
       if (!path) GTEST_SKIP() << tool << " is not installed (Debian: xvfb, xterm, xdotool)";
       paths.push_back(*path);
     }
-    test::write_bytes(dir / "CBBS0589.NAM",
-                      test::bbs_line("312-555-0101", "Lakefront Exchange", '8', '~') + "\r\n" +
-                          test::bbs_line("708-555-0202", "Prairie Node", '7', '!') + "\r\n" +
-                          '\x1a');
+    test::write_bytes(dir / "CBBS0589.NAM", test::two_boards_listing());
     x_server = test::spawn(paths[0],
                            {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
     std::string number = test::read_until(x_server.out_fd, "\n", std::chrono::seconds(20));

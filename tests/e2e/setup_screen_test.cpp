@@ -25,12 +25,7 @@ constexpr const char* kFileHint =
 
 class SetupScreen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test::write_bytes(dir / "CBBS0589.NAM",
-                      test::bbs_line("312-555-0101", "Lakefront Exchange", '8', '~') + "\r\n" +
-                          test::bbs_line("708-555-0202", "Prairie Node", '7', '!') + "\r\n" +
-                          '\x1a');
-  }
+  void SetUp() override { test::write_bytes(dir / "CBBS0589.NAM", test::two_boards_listing()); }
   test::TempDir dir;
 };
 

@@ -311,6 +311,11 @@ std::string bbs_line(std::string_view phone, std::string_view name, char setting
   return line + " Sysop Name";
 }
 
+std::string two_boards_listing() {
+  return bbs_line("312-555-0101", "Lakefront Exchange", '8', '~') + "\r\n" +
+         bbs_line("708-555-0202", "Prairie Node", '7', '!') + "\r\n" + '\x1a';
+}
+
 std::string listing_of(int n, std::string_view line_end) {
   std::string listing = "      Korvane Chicago Area BBS Listing   (test)";
   listing += line_end;
