@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -92,12 +93,30 @@ class RealXterm : public ::testing::Test {
     stop(x_server);
   }
 
-  // Starts xterm running script in bash, with its output logged to log().
-  void start_xterm(const std::string& script) {
-    xterm = test::spawn(
-        paths[1],
-        {"-b", "0", "-geometry", "80x25+0+0", "-l", "-lf", log(), "-e", paths[3], "-c", script},
-        {.cwd = dir.path(), .environment = {"DISPLAY=" + display, "LC_ALL=C.UTF-8"}});
+  // Starts xterm running script in bash, with its output logged to log(), and finds its window.
+  // An X server that has only just started can still turn away a client now and then: xterm is
+  // started again then.
+  testing::AssertionResult start_xterm(const std::string& script) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::filesystem::remove(log());
+      xterm = test::spawn(
+          paths[1],
+          {"-b", "0", "-geometry", "80x25+0+0", "-l", "-lf", log(), "-e", paths[3], "-c", script},
+          {.cwd = dir.path(), .environment = {"DISPLAY=" + display, "LC_ALL=C.UTF-8"}});
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (std::chrono::steady_clock::now() < deadline) {
+        window = xdotool("search --class xterm");
+        window = window.substr(0, window.find('\n'));
+        if (!window.empty()) return testing::AssertionSuccess();
+        if (::waitpid(xterm.pid, nullptr, WNOHANG) == xterm.pid) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (::kill(xterm.pid, 0) == 0) break;  // running, but no window in time
+      ::close(xterm.out_fd);
+      ::close(xterm.err_fd);
+      xterm = {};
+    }
+    return testing::AssertionFailure() << "no xterm window";
   }
 
   std::string xdotool(const std::string& args) {
@@ -116,17 +135,6 @@ class RealXterm : public ::testing::Test {
            std::to_string((row - 1) * cell_height + cell_height / 2);
   }
 
-  testing::AssertionResult find_window() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      window = xdotool("search --class xterm");
-      window = window.substr(0, window.find('\n'));
-      if (!window.empty()) return testing::AssertionSuccess();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return testing::AssertionFailure() << "no xterm window";
-  }
-
   std::string log() const { return dir / "xterm.log"; }
 
   test::TempDir dir;
@@ -141,10 +149,10 @@ TEST_F(RealXterm, AClickAMoveCtrlZAndFg) {
   const std::string markers = dir / "markers";
   // A shell with job control, as in a terminal: Ctrl-Z stops the program, and a line typed at
   // the prompt brings it back with fg.
-  start_xterm("set -m; " ZEBLO_BINARY "; code=$?; if [ $code = 148 ]; then echo STOPPED >> " +
-              shell_word(markers) + "; read -r line; fg; code=$?; fi; echo EXIT:$code >> " +
-              shell_word(markers) + "; exec sleep 600");
-  ASSERT_TRUE(find_window());
+  ASSERT_TRUE(
+      start_xterm("set -m; " ZEBLO_BINARY "; code=$?; if [ $code = 148 ]; then echo STOPPED >> " +
+                  shell_word(markers) + "; read -r line; fg; code=$?; fi; echo EXIT:$code >> " +
+                  shell_word(markers) + "; exec sleep 600"));
   auto log_holds = [](const std::string& text) {
     return [text](const std::string& log) { return log.find(text) != std::string::npos; };
   };
