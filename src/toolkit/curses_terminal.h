@@ -29,7 +29,8 @@ class CursesTerminal final : public Terminal {
   ~CursesTerminal() override { stop(); }
 
   // Takes over the terminal: standard input and output must both be one, of a known type.
-  // From now on a signal that would end the process ends the set-up through an abort event.
+  // From now on a signal that would end the process ends the set-up through an abort event, and
+  // Ctrl-Z gives the terminal back before the process stops and takes it again after.
   TerminalStart start();
 
   // Gives the terminal back; safe to call more than once. On a terminal without an alternate
