@@ -208,8 +208,9 @@ namespace {
 // itself in STY (tmux, which passes Esc on in time, uses the same terminal types).
 bool inside_gnu_screen() {
   const char* type = std::getenv("TERM");
-  return type != nullptr && std::string_view(type).starts_with("screen") &&
-         std::getenv("STY") != nullptr;
+  const char* session = std::getenv("STY");
+  return type != nullptr && std::string_view(type).starts_with("screen") && session != nullptr &&
+         *session != '\0';
 }
 
 }  // namespace
