@@ -1,27 +1,21 @@
 #include "faults/traced_run.h"
 
 #include <sys/ptrace.h>
-#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+
+#include "support/syscall_registers.h"
 
 namespace zeblo::test {
 
 namespace {
 
 constexpr int kCannotTrace = 125;
-
-// Makes the system call the tracee is leaving return result (-error to fail).
-void set_result(pid_t pid, std::int64_t result) {
-  user_regs_struct regs{};
-  ::ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
-  regs.rax = static_cast<unsigned long long>(result);
-  ::ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
-}
 
 // Follows the tracee until it ends; returns its wait status.
 int trace(pid_t pid, const TraceDecision& decide) {
@@ -30,6 +24,8 @@ int trace(pid_t pid, const TraceDecision& decide) {
   SyscallStop stop;
   stop.pid = pid;
   std::size_t entries = 0;
+  // Syscall stops come in pairs, an entry and then its exit.
+  bool at_entry = true;
   int pass_signal = 0;
   for (;;) {
     ::ptrace(PTRACE_SYSCALL, pid, nullptr, pass_signal);
@@ -40,18 +36,18 @@ int trace(pid_t pid, const TraceDecision& decide) {
       pass_signal = WSTOPSIG(status);
       continue;
     }
-    __ptrace_syscall_info info{};
-    ::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info);
-    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
-      stop.entry = true;
+    stop.entry = at_entry;
+    at_entry = !at_entry;
+    if (stop.entry) {
+      std::optional<SyscallEntry> call = syscall_entry(pid);
+      if (!call) continue;
       stop.index = entries++;
-      stop.nr = info.entry.nr;
-      for (int i = 0; i < 6; ++i) stop.args[i] = info.entry.args[i];
-    } else if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
-      stop.entry = false;
-      stop.result = info.exit.rval;
+      stop.nr = call->nr;
+      for (int i = 0; i < 6; ++i) stop.args[i] = call->args[i];
     } else {
-      continue;
+      std::optional<std::int64_t> result = syscall_result(pid);
+      if (!result) continue;
+      stop.result = *result;
     }
     switch (decide(stop)) {
       case TraceStep::kGoOn:
@@ -61,10 +57,10 @@ int trace(pid_t pid, const TraceDecision& decide) {
         ::waitpid(pid, &status, 0);
         return status;
       case TraceStep::kFailWithEio:
-        if (!stop.entry) set_result(pid, -EIO);
+        if (!stop.entry) set_syscall_result(pid, -EIO);
         break;
       case TraceStep::kReturnResult:
-        if (!stop.entry) set_result(pid, stop.result);
+        if (!stop.entry) set_syscall_result(pid, stop.result);
         break;
       case TraceStep::kLetGo:
         ::ptrace(PTRACE_DETACH, pid, nullptr, 0);
@@ -82,8 +78,10 @@ std::string string_in(pid_t pid, std::uint64_t address) {
     errno = 0;
     long word = ::ptrace(PTRACE_PEEKDATA, pid, address, nullptr);
     if (errno != 0) return text;
-    for (std::size_t i = 0; i < sizeof word; ++i) {
-      char c = static_cast<char>((static_cast<unsigned long>(word) >> (8 * i)) & 0xff);
+    // The word holds the bytes as they lie in memory, in this machine's order.
+    char bytes[sizeof word];
+    std::memcpy(bytes, &word, sizeof word);
+    for (char c : bytes) {
       if (c == '\0') return text;
       text += c;
     }
@@ -94,6 +92,7 @@ std::optional<RunResult> run_traced(const std::vector<std::string>& args, const 
                                     const TraceDecision& decide) {
   RunOptions options;
   options.cwd = cwd;
+  if (!syscall_registers_known()) return std::nullopt;
   options.before_exec = [] {
     if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kCannotTrace);
   };
@@ -113,6 +112,7 @@ std::optional<RunResult> run_traced(const std::vector<std::string>& args, const 
 
 std::optional<int> run_traced_in_child(const std::function<int()>& body,
                                        const TraceDecision& decide) {
+  if (!syscall_registers_known()) return std::nullopt;
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {

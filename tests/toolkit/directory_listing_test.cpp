@@ -29,7 +29,13 @@ bool asks_about_a_file(std::uint64_t nr) {
 #ifdef SYS_faccessat2
       SYS_faccessat2,
 #endif
-      SYS_newfstatat, SYS_statx, SYS_faccessat, SYS_fstat};
+#ifdef SYS_newfstatat
+      SYS_newfstatat,
+#endif
+#ifdef SYS_fstatat64
+      SYS_fstatat64, SYS_stat64, SYS_lstat64, SYS_fstat64,
+#endif
+      SYS_statx, SYS_faccessat, SYS_fstat};
   return std::ranges::any_of(calls,
                              [&](long call) { return nr == static_cast<std::uint64_t>(call); });
 }

@@ -1,5 +1,9 @@
 #include "toolkit/directory_picker.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -7,6 +11,7 @@
 #include <ctime>
 
 #include "support/scripted_terminal.h"
+#include "support/test_support.h"
 #include "toolkit/screen_ops.h"
 
 namespace zeblo {
@@ -155,6 +160,28 @@ TEST_F(DirectoryPicker, Endings) {
     EXPECT_TRUE(the_screen() == before) << "the screen under the picker comes back";
     EXPECT_TRUE(terminal.script_done());
   }
+}
+
+TEST_F(DirectoryPicker, ShowsFilesPastFourGibibytesAndDatedPast2038) {
+  // A sparse file takes no room; 32-bit sizes and times would lose it from the list or show it
+  // wrong.
+  test::TempDir dir;
+  const std::string path = dir / "CBBS0589.NAM";
+  const off_t size = (off_t{5} << 30) + 1;
+  const timespec times[2] = {{2214131640, 0}, {2214131640, 0}};  // 2040-02-29 12:34 UTC
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  bool made = ::ftruncate(fd, size) == 0 && ::futimens(fd, times) == 0;
+  ::close(fd);
+  if (!made) GTEST_SKIP() << "this file system holds no file of " << size << " bytes";
+  test::ChangeDir here(dir.path());
+  DTTT.SHOWDETAILS = true;
+  ScriptedTerminal terminal({key_press(Key::kEnter)});
+  std::int16_t status = -1;
+  EXPECT_EQ(DISPLAY_DIRECTORY("CBBS*.*", status), path);
+  ASSERT_FALSE(terminal.presented.empty());
+  const std::string shown = "      ║ CBBS0589.NAM         5368709121 2040-02-29 12:34";
+  EXPECT_EQ(screen_row(terminal.presented.at(0), 6).substr(0, shown.size()), shown);
 }
 
 TEST_F(DirectoryPicker, NoFilesFound) {
