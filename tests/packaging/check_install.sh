@@ -2,12 +2,14 @@
 # Installs the build tree into a fresh prefix and checks that both programs and both man
 # pages land where a user looks for them, and that the installed programs run; then that the
 # uninstall removes all of it and nothing else, under DESTDIR and without.
-#   check_install.sh CMAKE BUILD_DIR VERSION
+#   check_install.sh CMAKE BUILD_DIR VERSION [EMULATOR]
+# EMULATOR runs the programs of a cross build.
 set -eu
 cmake=$1
 build=$2
 version=$3
 uninstall=$(dirname "$0")/../../tools/uninstall.sh
+emulator=${4-}
 prefix=$(mktemp -d)
 stage=$(mktemp -d)
 trap 'rm -rf "$prefix" "$stage"' EXIT
@@ -23,8 +25,8 @@ for file in share/man/man1/zeblo.1 share/man/man1/fonview.1; do
 done
 [ $status -eq 0 ] || exit $status
 
-"$prefix/bin/zeblo" --version | grep -qx "ZEBLO Version $version" || { echo "zeblo does not run"; exit 1; }
-"$prefix/bin/fonview" --help | grep -q '^Usage: fonview' || { echo "fonview does not run"; exit 1; }
+$emulator "$prefix/bin/zeblo" --version | grep -qx "ZEBLO Version $version" || { echo "zeblo does not run"; exit 1; }
+$emulator "$prefix/bin/fonview" --help | grep -q '^Usage: fonview' || { echo "fonview does not run"; exit 1; }
 
 # --- Uninstall. A file of the user's own beside ours stays, and so do the directories. The
 # same prefix staged under DESTDIR is another install: removing one leaves the other.

@@ -92,7 +92,8 @@ struct Child {
   int err_fd = -1;
 };
 
-// Starts program with these parameters. Collect it with finish().
+// Starts program, one of the built programs, with these parameters (through the emulator in a
+// cross build). Collect it with finish().
 Child spawn(const std::string& program, const std::vector<std::string>& args,
             const RunOptions& options = {});
 
