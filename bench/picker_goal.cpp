@@ -1,16 +1,18 @@
 #include <fcntl.h>
 #include <sys/ptrace.h>
-#include <sys/reg.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "goals.h"
 #include "pairs.h"
+#include "support/syscall_registers.h"
 
 namespace bench {
 
@@ -29,18 +31,30 @@ void make_files(const ScratchDir& dir, const std::string& stem, const std::strin
   }
 }
 
-bool asks_about_a_file(long nr) {
+bool asks_about_a_file(std::uint64_t nr) {
   switch (nr) {
+#ifdef SYS_stat
     case SYS_stat:
     case SYS_lstat:
-    case SYS_fstat:
+#endif
+#ifdef SYS_newfstatat
     case SYS_newfstatat:
-    case SYS_statx:
+#endif
+#ifdef SYS_fstatat64
+    case SYS_fstatat64:
+    case SYS_stat64:
+    case SYS_lstat64:
+    case SYS_fstat64:
+#endif
+#ifdef SYS_access
     case SYS_access:
-    case SYS_faccessat:
+#endif
 #ifdef SYS_faccessat2
     case SYS_faccessat2:
 #endif
+    case SYS_fstat:
+    case SYS_statx:
+    case SYS_faccessat:
       return true;
     default:
       return false;
@@ -67,8 +81,10 @@ int file_queries(const std::string& dir) {
     ::ptrace(PTRACE_SYSCALL, pid, nullptr, 0);
     if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) break;
     if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
-    if (entry && asks_about_a_file(::ptrace(PTRACE_PEEKUSER, pid, 8 * ORIG_RAX, nullptr))) {
-      ++queries;
+    if (entry) {
+      std::optional<zeblo::test::SyscallEntry> call = zeblo::test::syscall_entry(pid);
+      if (!call) fail("cannot read the picker's registers on this machine");
+      if (asks_about_a_file(call->nr)) ++queries;
     }
     entry = !entry;
   }
