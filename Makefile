@@ -1,6 +1,7 @@
 # Thin front end over CMake: `make`, `make demo`, `make test`, `make test-repeat`, `make bench`,
-# `make bench-quick`, `make install`, `make uninstall`, `make test-clang`, `make deb`,
-# `make screenshots`, and the hardening targets `make asan`, `make fuzz` and `make check-static`.
+# `make bench-quick`, `make install`, `make uninstall`, `make test-clang`, `make test-lto`,
+# `make test-i386`, `make test-arm64`, `make deb`, `make screenshots`, and the hardening targets
+# `make asan`, `make fuzz` and `make check-static`.
 MAKEFLAGS += --no-print-directory
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -9,8 +10,8 @@ SAMPLE  ?= $(CURDIR)/examples/CBBS0589.NAM
 PREFIX  ?= /usr/local
 CMAKE   := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEBLO_WERROR=$(WERROR)
 
-.PHONY: all demo test test-repeat test-clang bench bench-quick install uninstall deb screenshots \
-        asan fuzz check-static clean
+.PHONY: all demo test test-repeat test-clang test-lto test-i386 test-arm64 bench bench-quick \
+        install uninstall deb screenshots asan fuzz check-static clean
 
 all:
 	@tools/deps.sh check build
@@ -48,6 +49,30 @@ test-clang:
 	  -DZEBLO_WERROR=$(WERROR) -DZEBLO_TESTS=ON >/dev/null
 	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 	@ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
+
+# The suite built with clang, linked by lld with link-time optimization (ThinLTO, clang's own),
+# in its own build tree. The libraries hold bitcode, so LLVM's archiver makes them.
+LTO_BUILD ?= build-lto
+LTO_LINK  := -fuse-ld=lld -flto=thin
+test-lto:
+	@tools/deps.sh check lto
+	@cmake -S . -B $(LTO_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_AR=$$(command -v llvm-ar) -DCMAKE_RANLIB=$$(command -v llvm-ranlib) \
+	  -DCMAKE_CXX_FLAGS=-flto=thin -DCMAKE_EXE_LINKER_FLAGS='$(LTO_LINK)' \
+	  -DCMAKE_MODULE_LINKER_FLAGS='$(LTO_LINK)' -DCMAKE_SHARED_LINKER_FLAGS='$(LTO_LINK)' \
+	  -DZEBLO_WERROR=$(WERROR) -DZEBLO_TESTS=ON >/dev/null
+	@cmake --build $(LTO_BUILD) -j $(JOBS)
+	@ctest --test-dir $(LTO_BUILD) --output-on-failure -j $(JOBS)
+
+# The suite cross-built for another machine with Debian's cross compiler and the machine's
+# libraries from multiarch (cmake/toolchains/), in build-i386/ or build-arm64/, and run under
+# qemu-user.
+test-i386 test-arm64: test-%:
+	@tools/deps.sh check $*
+	@cmake -S . -B build-$* --toolchain cmake/toolchains/$*.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DZEBLO_WERROR=$(WERROR) -DZEBLO_TESTS=ON >/dev/null
+	@cmake --build build-$* -j $(JOBS)
+	@ctest --test-dir build-$* --output-on-failure -j $(JOBS)
 
 # The stages in process (Google Benchmark), then whole runs against floor programs: each goal
 # with the median and range of its pairs. The listing scan reads a 1 GiB file that it writes to
@@ -117,4 +142,4 @@ fuzz:
 	@tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD) $(LTO_BUILD) build-i386 build-arm64

@@ -2,8 +2,9 @@
 # Names the Debian packages that a build step needs and this machine lacks.
 #   tools/deps.sh list STEP    prints the missing packages, one a line
 #   tools/deps.sh check STEP   the same as a message; fails when any is missing
-# STEP is build, test, clang, bench, fuzz, static, deb, screenshots or ci (ci includes all of them
-# but screenshots).
+# STEP is build, test, clang, lto, i386, arm64, bench, fuzz, static, deb, screenshots or ci (ci
+# includes all of them but screenshots). A package of another machine is named name:arch; its
+# architecture must be added (dpkg --add-architecture) before it can be installed.
 set -u
 
 mode=${1:-list}
@@ -11,6 +12,7 @@ step=${2:-build}
 
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
 have_file() { local f; for f in "$@"; do [ -e "$f" ] && return 0; done; return 1; }
+have_package() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' installed$'; }
 
 missing=()
 need() { missing+=("$1"); }
@@ -27,6 +29,10 @@ check_build() {
 check_test() {
   check_build
   have_file /usr/include/gtest/gtest.h || need libgtest-dev
+  check_test_tools
+}
+# What the suite runs beside the programs under test, on this machine.
+check_test_tools() {
   have_cmd tmux || need tmux
   # The man pages are linted with groff.
   have_cmd groff || need groff-base
@@ -65,6 +71,28 @@ check_clang() {
   check_test
   have_cmd clang++ || need clang
 }
+check_lto() {
+  check_clang
+  have_cmd ld.lld || need lld
+  # The libraries hold bitcode: LLVM's archiver indexes them.
+  have_cmd llvm-ar || need llvm
+}
+# A cross build for Debian architecture $1 with the cross compiler for $2, its tests under
+# qemu-user's $3: the machine's libraries (the C++ runtime too) come from multiarch.
+check_cross() {
+  have_cmd cmake || need cmake
+  have_cmd make || need make
+  have_cmd pkg-config || need pkg-config
+  have_cmd "$2-g++" || need "g++-$2"
+  local package
+  for package in libncurses-dev libgtest-dev libstdc++6; do
+    have_package "$package:$1" || need "$package:$1"
+  done
+  have_cmd "$3" || need qemu-user
+  check_test_tools
+}
+check_i386() { check_cross i386 i686-linux-gnu qemu-i386; }
+check_arm64() { check_cross arm64 aarch64-linux-gnu qemu-aarch64; }
 check_static() {
   check_test
   have_file /usr/include/benchmark/benchmark.h || need libbenchmark-dev
@@ -121,10 +149,15 @@ check_ci() {
   have_file /usr/include/benchmark/benchmark.h || need libbenchmark-dev
   check_fuzz
   check_static
+  check_lto
+  check_i386
+  check_arm64
 }
 
 case "$step" in
-  build | test | clang | bench | fuzz | static | deb | screenshots | ci) "check_$step" ;;
+  build | test | clang | lto | i386 | arm64 | bench | fuzz | static | deb | screenshots | ci)
+    "check_$step"
+    ;;
   *) echo "tools/deps.sh: unknown step '$step'" >&2; exit 2 ;;
 esac
 
