@@ -12,8 +12,8 @@ namespace {
 TEST(KnownFiles, TheSampleListingGivesTheCheckedInFiles) {
   const std::string expected = ZEBLO_SOURCE_DIR "/tests/e2e/expected/sample-2400/";
   test::TempDir dir;
-  test::RunResult r = test::run_zeblo({ZEBLO_SOURCE_DIR "/examples/CBBS0589.NAM", "2400"},
-                                      {.cwd = dir.path()});
+  test::RunResult r =
+      test::run_zeblo({ZEBLO_SOURCE_DIR "/examples/CBBS0589.NAM", "2400"}, {.cwd = dir.path()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   for (const char* fon : {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"}) {
     const std::string want = test::read_bytes(expected + fon);

@@ -28,7 +28,9 @@ std::optional<Registers> read_registers(pid_t pid) {
 
 }  // namespace
 
-bool syscall_registers_known() { return kKnown; }
+bool syscall_registers_known() {
+  return kKnown;
+}
 
 std::optional<SyscallEntry> syscall_entry(pid_t pid) {
   std::optional<Registers> regs = read_registers(pid);

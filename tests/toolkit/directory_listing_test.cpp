@@ -33,7 +33,16 @@ bool asks_about_a_file(std::uint64_t nr) {
       SYS_newfstatat,
 #endif
 #ifdef SYS_fstatat64
-      SYS_fstatat64, SYS_stat64, SYS_lstat64, SYS_fstat64,
+      SYS_fstatat64,
+#endif
+#ifdef SYS_stat64
+      SYS_stat64,
+#endif
+#ifdef SYS_lstat64
+      SYS_lstat64,
+#endif
+#ifdef SYS_fstat64
+      SYS_fstat64,
 #endif
       SYS_statx, SYS_faccessat, SYS_fstat};
   return std::ranges::any_of(calls,
