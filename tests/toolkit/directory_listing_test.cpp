@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -15,38 +14,43 @@
 namespace zeblo {
 namespace {
 
+// Which of these calls a machine has differs: i386 has no newfstatat, arm64 no stat.
 bool asks_about_a_file(std::uint64_t nr) {
-  const long calls[] = {
+  switch (nr) {
+    case SYS_statx:
+    case SYS_faccessat:
+    case SYS_fstat:
 #ifdef SYS_stat
-      SYS_stat,
+    case SYS_stat:
 #endif
 #ifdef SYS_lstat
-      SYS_lstat,
+    case SYS_lstat:
 #endif
 #ifdef SYS_access
-      SYS_access,
+    case SYS_access:
 #endif
 #ifdef SYS_faccessat2
-      SYS_faccessat2,
+    case SYS_faccessat2:
 #endif
 #ifdef SYS_newfstatat
-      SYS_newfstatat,
+    case SYS_newfstatat:
 #endif
 #ifdef SYS_fstatat64
-      SYS_fstatat64,
+    case SYS_fstatat64:
 #endif
 #ifdef SYS_stat64
-      SYS_stat64,
+    case SYS_stat64:
 #endif
 #ifdef SYS_lstat64
-      SYS_lstat64,
+    case SYS_lstat64:
 #endif
 #ifdef SYS_fstat64
-      SYS_fstat64,
+    case SYS_fstat64:
 #endif
-      SYS_statx, SYS_faccessat, SYS_fstat};
-  return std::ranges::any_of(calls,
-                             [&](long call) { return nr == static_cast<std::uint64_t>(call); });
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The stat-family calls made while the current directory is read with the picker's mask, or
