@@ -304,7 +304,10 @@ TEST(SharedDirectories, ARunKeptWaitingSaysSoAndWhyOnceAndThenWrites) {
   EXPECT_EQ(said, waiting);
   // Having said so, it waits in the lock itself, not in a loop of tries, and writes nothing
   // while another run holds the directory.
-  EXPECT_TRUE(blocked_in_flock(child.pid)) << "the run went on, or still tries";
+  // An emulated run's /proc shows the emulator's calls, numbered for the build machine.
+  if (!test::runs_emulated()) {
+    EXPECT_TRUE(blocked_in_flock(child.pid)) << "the run went on, or still tries";
+  }
   EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
   ::close(held);
 

@@ -131,6 +131,10 @@ const char* setpriv_path() {
 
 }  // namespace
 
+bool runs_emulated() {
+  return *ZEBLO_EMULATOR != '\0';
+}
+
 Child spawn(const std::string& program, const std::vector<std::string>& args,
             const RunOptions& options) {
   int out[2];
@@ -145,7 +149,7 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
     words = {setpriv, "--reuid=" + std::to_string(kOtherUser),
              "--regid=" + std::to_string(kOtherGroup), "--clear-groups"};
   }
-  if (*ZEBLO_EMULATOR != '\0') words.push_back(ZEBLO_EMULATOR);
+  if (runs_emulated()) words.push_back(ZEBLO_EMULATOR);
   words.push_back(program);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
