@@ -2,6 +2,7 @@
 # Names the Debian packages that a build step needs and this machine lacks.
 #   tools/deps.sh list STEP    prints the missing packages, one a line
 #   tools/deps.sh check STEP   the same as a message; fails when any is missing
+#   tools/deps.sh architectures STEP   the architectures dpkg must add before they install
 # STEP is build, test, clang, lto, i386, arm64, bench, fuzz, static, deb, screenshots or ci (ci
 # includes all of them but screenshots). A package of another machine is named name:arch; its
 # architecture must be added (dpkg --add-architecture) before it can be installed.
@@ -164,11 +165,23 @@ esac
 # The same package may be named by two checks.
 mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk 'NF && !seen[$0]++')
 
+# The architectures of missing packages of other machines that dpkg does not know yet.
+architectures() {
+  local arch
+  for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+    dpkg --print-foreign-architectures 2>/dev/null | grep -qx "$arch" || echo "$arch"
+  done
+}
+
 case "$mode" in
+  architectures) [ ${#missing[@]} -eq 0 ] || architectures ;;
   list) [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}" ;;
   check)
     if [ ${#missing[@]} -gt 0 ]; then
       echo "Missing what '$step' needs. Install it with:" >&2
+      for arch in $(architectures); do
+        echo "  sudo dpkg --add-architecture $arch && sudo apt-get update" >&2
+      done
       echo "  sudo apt-get install ${missing[*]}" >&2
       exit 1
     fi
