@@ -149,7 +149,7 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
     words = {setpriv, "--reuid=" + std::to_string(kOtherUser),
              "--regid=" + std::to_string(kOtherGroup), "--clear-groups"};
   }
-  if (runs_emulated()) words.push_back(ZEBLO_EMULATOR);
+  if (runs_emulated()) words.emplace_back(ZEBLO_EMULATOR);
   words.push_back(program);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
