@@ -60,7 +60,7 @@ std::string random_suffix() {
   std::uint64_t bits = random_bits();
   std::string suffix(kTempSuffixLength, ' ');
   for (char& c : suffix) {
-    c = kSuffixAlphabet[bits % kSuffixAlphabet.size()];
+    c = kSuffixAlphabet[static_cast<std::size_t>(bits % kSuffixAlphabet.size())];
     bits /= kSuffixAlphabet.size();
   }
   return suffix;

@@ -40,6 +40,7 @@ std::optional<rlim_t> least_address_space(const std::string& dir) {
 }
 
 TEST(OutOfMemory, TheCommandLineWritesEveryFileOrEndsWithItsOneLine) {
+  if (test::runs_emulated()) GTEST_SKIP() << "an address space limit would bound the emulator";
   test::TempDir dir;
   test::write_bytes(dir / kListing, test::listing_of(450));
   std::optional<rlim_t> least = least_address_space(dir.path());
@@ -69,6 +70,7 @@ TEST(OutOfMemory, TheCommandLineWritesEveryFileOrEndsWithItsOneLine) {
 }
 
 TEST(OutOfMemory, TheSetUpScreenStartsOrEndsWithItsOneLine) {
+  if (test::runs_emulated()) GTEST_SKIP() << "an address space limit would bound the emulator";
   test::TempDir dir;
   test::write_bytes(dir / kListing, test::listing_of(10));
   std::optional<rlim_t> least = least_address_space(dir.path());

@@ -149,7 +149,8 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
     words = {setpriv, "--reuid=" + std::to_string(kOtherUser),
              "--regid=" + std::to_string(kOtherGroup), "--clear-groups"};
   }
-  if (runs_emulated()) words.emplace_back(ZEBLO_EMULATOR);
+  const bool built_here = program == ZEBLO_BINARY || program == FONVIEW_BINARY;
+  if (built_here && runs_emulated()) words.emplace_back(ZEBLO_EMULATOR);
   words.push_back(program);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;

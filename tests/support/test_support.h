@@ -95,8 +95,8 @@ struct Child {
 // Whether the built programs run under an emulator: a cross build's, for another machine.
 bool runs_emulated();
 
-// Starts program, one of the built programs, with these parameters (through the emulator in a
-// cross build). Collect it with finish().
+// Starts program with these parameters; zeblo and fonview go through the emulator in a cross
+// build. Collect it with finish().
 Child spawn(const std::string& program, const std::vector<std::string>& args,
             const RunOptions& options = {});
 
