@@ -7,6 +7,11 @@ if(ZEBLO_SANITIZE)
                      -fno-omit-frame-pointer)
   add_compile_options(${sanitize_flags})
   add_link_options(${sanitize_flags})
+  # The instrumentation misleads GCC's flow analysis: GCC 12 finds members of std::regex's
+  # states "maybe uninitialized" (in libstdc++'s own code), which the plain build does not.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   message(STATUS "Sanitizers: ${ZEBLO_SANITIZE}")
 endif()
 

@@ -90,9 +90,12 @@ std::string string_in(pid_t pid, std::uint64_t address) {
 
 std::optional<RunResult> run_traced(const std::vector<std::string>& args, const std::string& cwd,
                                     const TraceDecision& decide) {
+  if (!syscall_registers_known()) return std::nullopt;
   RunOptions options;
   options.cwd = cwd;
-  if (!syscall_registers_known()) return std::nullopt;
+  // LeakSanitizer cannot stop a traced program's threads and fails its exit; the untraced runs
+  // look for leaks.
+  options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
   options.before_exec = [] {
     if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kCannotTrace);
   };
