@@ -149,10 +149,11 @@ TEST_F(RealXterm, AClickAMoveCtrlZAndFg) {
   const std::string markers = dir / "markers";
   // A shell with job control, as in a terminal: Ctrl-Z stops the program, and a line typed at
   // the prompt brings it back with fg.
-  ASSERT_TRUE(
-      start_xterm("set -m; " ZEBLO_BINARY "; code=$?; if [ $code = 148 ]; then echo STOPPED >> " +
-                  shell_word(markers) + "; read -r line; fg; code=$?; fi; echo EXIT:$code >> " +
-                  shell_word(markers) + "; exec sleep 600"));
+  ASSERT_TRUE(start_xterm("set -m; " ZEBLO_EMULATOR " " ZEBLO_BINARY
+                          "; code=$?; if [ $code = 148 ]; then echo STOPPED >> " +
+                          shell_word(markers) +
+                          "; read -r line; fg; code=$?; fi; echo EXIT:$code >> " +
+                          shell_word(markers) + "; exec sleep 600"));
   auto log_holds = [](const std::string& text) {
     return [text](const std::string& log) { return log.find(text) != std::string::npos; };
   };

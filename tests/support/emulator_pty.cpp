@@ -42,6 +42,9 @@ constexpr auto kDeadline = std::chrono::seconds(20);
     ::setenv("TERM", type.c_str(), 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);
     for (const std::string& pair : environment) ::putenv(const_cast<char*>(pair.c_str()));
+    if (runs_emulated()) {
+      ::execl(ZEBLO_EMULATOR, ZEBLO_EMULATOR, ZEBLO_BINARY, static_cast<char*>(nullptr));
+    }
     ::execl(ZEBLO_BINARY, ZEBLO_BINARY, static_cast<char*>(nullptr));
     ::_exit(127);
   }
