@@ -3,39 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "convert/file_replacement.h"
+
 namespace zeblo {
 
-enum class WriteStatus {
-  kWritten,       // the file now holds the 200 records of QDIR
-  kCannotCreate,  // refused; nothing was written and a file already there is unchanged
-  kFailed,        // the disk or the system failed; a file already there is unchanged
-};
-
-// Error number reported for a disk that took less than a whole record.
-inline constexpr int kDiskFull = 101;
-
-struct WriteResult {
-  WriteStatus status = WriteStatus::kWritten;
-  // With kCannotCreate, the system's reason; with kFailed, kDiskFull or the system's error
-  // number.
-  int error = 0;
-  std::uint32_t offset = 0;  // with kFailed: byte offset of the record that failed
-};
-
-// The number a "Runtime error" line gives for a system error: kDiskFull for a full disk or a
-// file size limit, else the system's own.
-int runtime_error_number(int error);
-
-// Writes the 200 records of QDIR to path without ever leaving a cut or mixed file: the records
-// go to a temporary file in the same directory, which is flushed to disk and then renamed over
-// path. The new file keeps the owner (where the process may set it), the permission bits and
-// the access control list of the one it replaces, set-id and sticky bits left out; where the
-// file system holds no owner or mode (FAT), it keeps what the file system gives. What the
-// system refuses for permissions or a file's or directory's flags is kCannotCreate, and so is
-// an existing file that is read-only or not a regular file (a directory, say), or whose access
-// control list cannot be given to the new one; a symbolic link is replaced, never written
-// through.
-// A failure once the records are all written is reported at the offset of the last one.
+// Writes the 200 records of QDIR to path, as replace_file puts any file in place. A failure
+// is reported at the offset of the first record that is not whole on the disk, and one once
+// the records are all written at the offset of the last one.
 WriteResult write_directory_file(const std::string& path);
 
 // Writes QDIR as KORVANEn.FON for batch n in the current directory.
