@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "base/directory_entries.h"
+#include "convert/access_list.h"
+#include "convert/directory_flags.h"
 #include "convert/phone_directory.h"
 #include "convert/temp_file.h"
 
@@ -70,16 +72,58 @@ bool same_file(const struct stat& a, const struct stat& b) {
 }
 
 constexpr mode_t kSharedMode = 0666;
-// A lock file that another run has just made keeps its maker's umask for a moment; this many
-// retries outlast that, and not one left so by a killed run.
+// A lock file that another run has just made keeps its maker's umask for a moment where it
+// could not be made whole before it got its name; this many retries outlast that.
 constexpr int kMaxDenied = 200;
+// A process may hold a lock and still be missing from one reading of /proc/locks, which is
+// read in pieces while others take and drop locks.
+constexpr std::chrono::milliseconds kHolderPatience{250};
+
+// Whether the directory's access control list lets someone write it unread.
+bool acl_makes_drop_box() {
+  std::string acl;
+  return read_acl(".", kAccessAclName, acl) == 0 && acl_lets_write_unread(acl);
+}
+
+// Makes the lock file, open to all so that every user's run can open it to lock it. It gets
+// its name complete with its mode where the file system allows: otherwise the maker's umask
+// keeps other runs out for a moment. Returns the open file, or -1 with errno (EEXIST: there is
+// one already).
+int make_lock_file() {
+  int fd = ::open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kSharedMode);
+  if (fd >= 0) {
+    std::string proc_name = "/proc/self/fd/" + std::to_string(fd);
+    if (::fchmod(fd, kSharedMode) == 0 &&
+        ::linkat(AT_FDCWD, proc_name.c_str(), AT_FDCWD, kDropBoxLockName, AT_SYMLINK_FOLLOW) == 0) {
+      return fd;
+    }
+    int error = errno;
+    ::close(fd);
+    if (error == EEXIST) {
+      errno = error;
+      return -1;
+    }
+  }
+  fd = ::open(kDropBoxLockName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kSharedMode);
+  if (fd >= 0) ::fchmod(fd, kSharedMode);
+  return fd;
+}
+
+// What stands at the lock file's name; a regular file where it cannot be told.
+FileKind kind_at_lock_name() {
+  struct stat st {};
+  return ::lstat(kDropBoxLockName, &st) == 0 ? kind_of(st.st_mode) : FileKind::kRegular;
+}
 
 }  // namespace
 
 DirectoryLock::DirectoryLock() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   struct stat st {};
-  drop_box_ =
-      fd_ < 0 ? errno == EACCES : ::fstat(fd_, &st) == 0 && some_may_write_unread(st.st_mode);
+  drop_box_ = fd_ < 0 ? errno == EACCES
+                      : ::fstat(fd_, &st) == 0 &&
+                            (some_may_write_unread(st.st_mode) || acl_makes_drop_box());
+  // Nothing is made where it could never be removed: every file will be refused there too.
+  if (drop_box_ && names_stay_fixed(".")) drop_box_ = false;
   drop_box_done_ = !drop_box_;
   directory_done_ = fd_ < 0;
 }
@@ -93,83 +137,107 @@ DirectoryLock::~DirectoryLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-DirectoryLock::Take DirectoryLock::take(int how) {
+LockState DirectoryLock::refuse(std::string name, int error, FileKind found) {
+  problem_ = {std::move(name), error, found};
+  return LockState::kRefused;
+}
+
+LockState DirectoryLock::take(int how) {
   if (!directory_done_) {
     if (::flock(fd_, how) != 0) {
-      if (errno == EWOULDBLOCK || errno == EINTR) return Take::kBusy;
-      // A file system without locks lets every run write as before.
-    } else {
-      held_ = true;
+      if (errno == EWOULDBLOCK || errno == EINTR) return LockState::kBusy;
+      return refuse(".", errno);
     }
+    held_ = true;
     directory_done_ = true;
   }
   if (!drop_box_done_) {
-    Take taken = take_drop_box_lock(how);
-    if (taken == Take::kBusy) return taken;
+    LockState taken = take_drop_box_lock(how);
+    if (taken != LockState::kHeld) return taken;
     drop_box_done_ = true;
   }
-  return Take::kTaken;
+  return LockState::kHeld;
 }
 
-DirectoryLock::Take DirectoryLock::take_drop_box_lock(int how) {
+LockState DirectoryLock::take_drop_box_lock(int how) {
   for (int denied = 0;;) {
-    // Made open to all, so that every user's run can open it to lock it.
-    bool made = true;
-    int fd =
-        ::open(kDropBoxLockName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kSharedMode);
-    if (fd >= 0) {
-      ::fchmod(fd, kSharedMode);
-    } else if (errno == EEXIST) {
-      made = false;
-      fd = ::open(kDropBoxLockName, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = make_lock_file();
+    const bool made = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
+      // Whatever stands there is opened without following a link or waiting for a FIFO's other
+      // end.
+      fd = ::open(kDropBoxLockName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     }
     if (fd < 0) {
-      if ((errno == EACCES || errno == ENOENT) && ++denied < kMaxDenied) {
+      int error = errno;
+      if (FileKind found = kind_at_lock_name(); found != FileKind::kRegular) {
+        return refuse(kDropBoxLockName, error, found);
+      }
+      // EACCES: made a moment ago under its maker's umask; ENOENT: removed by its last holder.
+      if ((error == EACCES || error == ENOENT) && ++denied < kMaxDenied) {
         std::this_thread::sleep_for(kRetryEvery);
         continue;
       }
-      return Take::kUnavailable;
+      return refuse(kDropBoxLockName, error);
+    }
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      int error = errno;
+      ::close(fd);
+      return refuse(kDropBoxLockName, error, kind_of(held.st_mode));
     }
     if (::flock(fd, how) != 0) {
       int error = errno;
       ::close(fd);
-      if (error == EWOULDBLOCK || error == EINTR) return Take::kBusy;
-      return Take::kUnavailable;
+      if (error == EWOULDBLOCK || error == EINTR) return LockState::kBusy;
+      // Nothing of a run that writes nothing stays behind.
+      if (made) ::unlink(kDropBoxLockName);
+      return refuse(kDropBoxLockName, error);
     }
     // The file may have been removed or replaced while this run waited for it.
-    struct stat held {};
     struct stat named {};
-    if (::fstat(fd, &held) == 0 && ::lstat(kDropBoxLockName, &named) == 0 &&
-        same_file(held, named)) {
+    if (::lstat(kDropBoxLockName, &named) == 0 && same_file(held, named)) {
       drop_box_fd_ = fd;
-      return Take::kTaken;
+      return LockState::kHeld;
     }
     ::close(fd);
-    if (made) return Take::kUnavailable;
+    if (++denied >= kMaxDenied) return refuse(kDropBoxLockName, ESTALE);
   }
 }
 
-bool DirectoryLock::try_lock_for(std::chrono::milliseconds patience) {
+LockState DirectoryLock::try_lock_for(std::chrono::milliseconds patience) {
   // The clock is read only once there is a wait: nearly every run gets the lock at once.
   std::optional<std::chrono::steady_clock::time_point> give_up;
-  while (take(LOCK_EX | LOCK_NB) == Take::kBusy) {
+  LockState state;
+  while ((state = take(LOCK_EX | LOCK_NB)) == LockState::kBusy) {
     auto now = std::chrono::steady_clock::now();
     if (!give_up) {
       give_up = now + patience;
     } else if (now >= *give_up) {
-      return false;
+      return state;
     }
     std::this_thread::sleep_for(kRetryEvery);
   }
-  return true;
+  return state;
 }
 
-void DirectoryLock::lock() {
-  while (take(LOCK_EX) == Take::kBusy) {
+LockState DirectoryLock::lock() {
+  LockState state;
+  while ((state = take(LOCK_EX)) == LockState::kBusy) {
   }
+  return state;
 }
 
 std::optional<LockHolder> DirectoryLock::holder() const {
+  auto give_up = std::chrono::steady_clock::now() + kHolderPatience;
+  for (;;) {
+    if (std::optional<LockHolder> found = holder_now()) return found;
+    if (std::chrono::steady_clock::now() >= give_up) return std::nullopt;
+    std::this_thread::sleep_for(kRetryEvery);
+  }
+}
+
+std::optional<LockHolder> DirectoryLock::holder_now() const {
   // What this run waits for: the directory, or after it the drop box's lock file.
   struct stat st {};
   bool known = !held_ && fd_ >= 0 ? ::fstat(fd_, &st) == 0 : ::lstat(kDropBoxLockName, &st) == 0;

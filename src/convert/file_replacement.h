@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/file_kind.h"
+
 namespace zeblo {
 
 enum class WriteStatus {
@@ -24,6 +26,8 @@ struct WriteResult {
   // With kFailed: where the file stopped being whole on the disk, as a byte offset; a failure
   // once every byte was written (the flush, the rename) is at the end of the bytes.
   std::uint32_t offset = 0;
+  // With kCannotCreate: what stands at the name where it is no regular file.
+  FileKind found = FileKind::kRegular;
 };
 
 // The number a "Runtime error" line gives for a system error: kDiskFull for a full disk or a
@@ -36,8 +40,10 @@ int runtime_error_number(int error);
 // the one it replaces, set-id and sticky bits left out; where the file system holds no owner or
 // mode (FAT), it keeps what the file system gives. What the system refuses for permissions or a
 // file's or directory's flags is kCannotCreate, and so is an existing file that is read-only or
-// not a regular file (a directory, say), or whose access control list cannot be given to the
-// new one; a symbolic link is replaced, never written through.
+// not a regular file (a directory, a FIFO, a socket, a device), or whose access control list
+// cannot be given to the new one; a symbolic link is replaced, never written through. A name
+// that is new gets the access the directory gives any new file: its default access control
+// list, or else the umask.
 WriteResult replace_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 inline WriteResult replace_file(const std::string& path, std::string_view text) {

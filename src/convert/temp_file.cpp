@@ -1,8 +1,6 @@
 #include "convert/temp_file.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -12,6 +10,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+
+#include "convert/directory_flags.h"
 
 namespace zeblo {
 
@@ -64,20 +64,6 @@ std::string random_suffix() {
     bits /= kSuffixAlphabet.size();
   }
   return suffix;
-}
-
-// Whether a finished file can get its name in dir: in an append-only or immutable directory a
-// name can be neither replaced nor taken back, so a file made there could only stay as debris.
-// Returns 0, or EPERM as the rename would. A directory that cannot be opened or asked is taken
-// as it comes.
-int directory_takes_names(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return 0;
-  int flags = 0;
-  bool fixed =
-      ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
-  ::close(fd);
-  return fixed ? EPERM : 0;
 }
 
 // Naming an unnamed file later goes through /proc, so it must be there; asked once a run.
@@ -136,7 +122,8 @@ TempFile::~TempFile() {
 }
 
 int TempFile::open(mode_t mode) {
-  if (int error = directory_takes_names(dir_); error != 0) return error;
+  // EPERM, as the rename would answer.
+  if (names_stay_fixed(dir_)) return EPERM;
   if (temp_file_kind == TempFileKind::kUnnamedWherePossible && !unnamed_files_unlinkable &&
       proc_fd_reachable()) {
     fd_ = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);

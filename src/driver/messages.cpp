@@ -36,8 +36,32 @@ std::string could_not_open(std::uint8_t batch) {
   return "Could not open KORVANE" + std::to_string(batch) + ".FON";
 }
 
-std::string refusal_reason(std::uint8_t batch, int error) {
-  return "zeblo: " + fon_file_name(batch) + ": " + std::strerror(error);
+std::string_view kind_reason(FileKind kind) {
+  switch (kind) {
+    case FileKind::kRegular:
+      break;
+    case FileKind::kDirectory:
+      return "Is a directory";
+    case FileKind::kSymlink:
+      return "Is a symbolic link";
+    case FileKind::kFifo:
+      return "Is a FIFO";
+    case FileKind::kSocket:
+      return "Is a socket";
+    case FileKind::kDevice:
+      return "Is a device";
+  }
+  return {};
+}
+
+std::string lock_refusal(std::string_view name, int error, FileKind found) {
+  std::string line = "zeblo: " + std::string(name) + ": ";
+  line += found == FileKind::kRegular ? std::string_view(std::strerror(error)) : kind_reason(found);
+  return line;
+}
+
+std::string refusal_reason(std::uint8_t batch, int error, FileKind found) {
+  return lock_refusal(fon_file_name(batch), error, found);
 }
 
 std::string runtime_error_line(int error, unsigned batch, unsigned long long offset) {

@@ -9,6 +9,7 @@
 
 #include "base/joined_text.h"
 #include "base/version.h"
+#include "convert/file_kind.h"
 
 namespace zeblo {
 
@@ -101,8 +102,21 @@ std::string rate_not_in_table(std::int32_t rate);
 // "Could not open KORVANEn.FON"
 std::string could_not_open(std::uint8_t batch);
 
-// "zeblo: KORVANEn.FON: REASON", the system's reason why the file could not be created.
-std::string refusal_reason(std::uint8_t batch, int error);
+// Why a name cannot hold a regular file of the program's: "Is a FIFO" and the like; empty for a
+// regular file.
+std::string_view kind_reason(FileKind kind);
+
+// "zeblo: KORVANEn.FON: REASON", why the file could not be created: what stands at the name
+// where it is no regular file, else the system's reason.
+std::string refusal_reason(std::uint8_t batch, int error, FileKind found = FileKind::kRegular);
+
+// Said when the run cannot take turns with the others in its directory, after "zeblo: NAME:
+// REASON" for what stands in the way: the lock file or the directory itself (".").
+inline constexpr std::string_view kCannotTakeTurns =
+    "Runs in this directory cannot take turns, so nothing was written.";
+
+// "zeblo: NAME: REASON", as above.
+std::string lock_refusal(std::string_view name, int error, FileKind found);
 
 // "Runtime error NNN at BBBB:OOOO."
 std::string runtime_error_line(int error, unsigned batch, unsigned long long offset);

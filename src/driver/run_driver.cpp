@@ -54,7 +54,7 @@ std::optional<int> convert_batch(std::uint8_t batch, Batch kind, Written& writte
       written.last = batch;
       break;
     case WriteStatus::kCannotCreate:
-      say(refusal_reason(batch, result.error));
+      say(refusal_reason(batch, result.error, result.found));
       say(could_not_open(batch));
       say(kTryAgainSoon);
       written.all = false;
@@ -70,12 +70,20 @@ std::optional<int> convert_batch(std::uint8_t batch, Batch kind, Written& writte
 // names durable. Returns an exit code when the run must end at once.
 std::optional<int> write_batches(Written& written) {
   DirectoryLock directory;
-  if (!directory.try_lock_for(kLockPatience)) {
+  LockState state = directory.try_lock_for(kLockPatience);
+  if (state == LockState::kBusy) {
     say(kWaitingForAnotherRun);
     if (std::optional<LockHolder> holder = directory.holder()) {
       say(lock_holder_line(holder->pid, holder->command));
     }
-    directory.lock();
+    state = directory.lock();
+  }
+  if (state == LockState::kRefused) {
+    const LockProblem& problem = directory.problem();
+    say(lock_refusal(problem.name, problem.error, problem.found));
+    say(kCannotTakeTurns);
+    written.all = false;
+    return std::nullopt;
   }
   directory.remove_stale_temp_files();
 

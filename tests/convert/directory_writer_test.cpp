@@ -69,12 +69,13 @@ TEST_F(DirectoryWriter, RefusesWhatItMustNotReplace) {
   struct Case {
     std::string path;
     int reason;
+    FileKind found = FileKind::kRegular;
   };
   const Case cases[] = {
       {fon, EACCES},
-      {dir / "KORVANE1.FON", EISDIR},
-      // Something else of that name is no directory file either.
-      {dir / "KORVANE3.FON", EEXIST},
+      {dir / "KORVANE1.FON", EISDIR, FileKind::kDirectory},
+      // Something else of that name is no directory file either, and is named for what it is.
+      {dir / "KORVANE3.FON", EEXIST, FileKind::kFifo},
       {dir / "no-such-dir/KORVANE0.FON", ENOENT},
       {dir / "KORVANE2.FON/KORVANE0.FON", ENOTDIR},
   };
@@ -82,6 +83,7 @@ TEST_F(DirectoryWriter, RefusesWhatItMustNotReplace) {
     WriteResult r = write_directory_file(c.path);
     EXPECT_EQ(r.status, WriteStatus::kCannotCreate) << c.path;
     EXPECT_EQ(r.error, c.reason) << c.path;
+    EXPECT_EQ(r.found, c.found) << c.path;
   }
   EXPECT_EQ(test::read_bytes(fon), "old bytes");
   EXPECT_TRUE(fs::is_directory(dir / "KORVANE1.FON"));

@@ -11,9 +11,12 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "convert/temp_file.h"
+#include "driver/run_driver.h"
 #include "support/failing_calls.h"
 #include "support/test_support.h"
 
@@ -96,6 +99,73 @@ TEST(FileSystems, AReplacedFileKeepsItsAccessControlList) {
     EXPECT_TRUE(test::read_bytes(dir / kFon[1]) == fresh[1]);
     EXPECT_EQ(run_program(getfacl, {"-n", kFon[1]}, dir.path()).out, before);
     EXPECT_EQ(other_user_may_open(dir.path(), kFon[1], c.flags), c.may);
+  }
+}
+
+// A file's access control list and mode as getfacl shows them, its name left out.
+std::string access_of(const std::string& getfacl, const std::string& dir, const char* name) {
+  std::string shown = run_program(getfacl, {"-n", "--omit-header", name}, dir).out;
+  struct stat st {};
+  ::stat((dir + "/" + name).c_str(), &st);
+  char mode[16];
+  std::snprintf(mode, sizeof mode, "mode %04o", static_cast<unsigned>(st.st_mode & 07777));
+  return shown + mode;
+}
+
+TEST(FileSystems, ANewFileGetsWhatTheDirectoryGivesANewFile) {
+  const std::string setfacl = program("setfacl");
+  const std::string getfacl = program("getfacl");
+  const std::string touch = program("touch");
+  if (setfacl.empty() || getfacl.empty() || touch.empty()) {
+    GTEST_SKIP() << "needs setfacl and getfacl (package acl)";
+  }
+  const std::string listing = test::listing_of(450);
+  const std::string other = std::to_string(test::kOtherUser);
+  // Others kept out, another user let in to write: what touch makes in this directory is what
+  // a new directory file must get too, whatever the umask.
+  const std::string default_acl = "u::rw,g::r,o::-,u:" + other + ":rw,m::rw";
+  struct Case {
+    const char* what;
+    mode_t umask;
+    TempFileKind kind;
+  };
+  const Case cases[] = {
+      {"umask 022", 022, TempFileKind::kUnnamedWherePossible},
+      {"umask 077", 077, TempFileKind::kUnnamedWherePossible},
+      {"umask 022, named temporary files", 022, TempFileKind::kNamed},
+      {"umask 077, named temporary files", 077, TempFileKind::kNamed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::write_bytes(dir / kListing, listing);
+    // Last month's KORVANE1.FON, from before the directory had its list, has none of its own
+    // and gets none.
+    test::write_bytes(dir / kFon[1], "old");
+    ASSERT_EQ(::chmod((dir / kFon[1]).c_str(), 0640), 0);
+    const std::string old_access = access_of(getfacl, dir.path(), kFon[1]);
+    if (run_program(setfacl, {"-d", "-m", default_acl, "."}, dir.path()).exit_code != 0) {
+      GTEST_SKIP() << "the file system in " << dir.path() << " holds no access control lists";
+    }
+    test::Child touched = test::spawn(
+        touch, {"touched"}, {.cwd = dir.path(), .before_exec = [&] { ::umask(c.umask); }});
+    ASSERT_EQ(test::finish(touched).exit_code, 0);
+
+    test::RunResult r = test::capture_in_child([&] {
+      ::umask(c.umask);
+      if (::chdir(dir.path().c_str()) != 0) return 126;
+      set_temp_file_kind(c.kind);
+      std::string program = "zeblo";
+      std::string name = kListing;
+      char* argv[] = {program.data(), name.data(), nullptr};
+      return run(2, argv);
+    });
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string expected = access_of(getfacl, dir.path(), "touched");
+    EXPECT_EQ(access_of(getfacl, dir.path(), kFon[0]), expected);
+    EXPECT_EQ(access_of(getfacl, dir.path(), kFon[2]), expected);
+    EXPECT_EQ(access_of(getfacl, dir.path(), kFon[1]), old_access);
   }
 }
 

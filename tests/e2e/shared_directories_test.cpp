@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,17 @@ TEST(SharedDirectories, ARefusedFileIsReportedWithItsReasonAndTheRunGoesOn) {
          test::write_bytes(dir + "/KORVANE1.FON", "old");
          return flags.emplace(dir + "/KORVANE1.FON").set(FS_APPEND_FL);
        }},
+      // What is no regular file says what it is.
+      {"a FIFO", 0, "Is a FIFO", false,
+       [](const std::string& dir, auto&) {
+         return ::mkfifo((dir + "/KORVANE0.FON").c_str(), 0666) == 0;
+       }},
+      {"a socket", 1, "Is a socket", false,
+       [](const std::string& dir, auto&) { return test::bind_socket(dir + "/KORVANE1.FON"); }},
+      {"a device", 2, "Is a device", false,
+       [](const std::string& dir, auto&) {
+         return ::mknod((dir + "/KORVANE2.FON").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+       }},
       {"an immutable file", 2, "Operation not permitted", false,
        [](const std::string& dir, std::optional<test::FileFlags>& flags) {
          test::write_bytes(dir + "/KORVANE2.FON", "old");
@@ -113,7 +125,7 @@ TEST(SharedDirectories, ARefusedFileIsReportedWithItsReasonAndTheRunGoesOn) {
     for (int f = 0; f < 3; ++f) {
       std::string path = dir + "/" + kFon[static_cast<std::size_t>(f)];
       if (f == c.batch) {
-        if (!fs::is_directory(path)) {
+        if (fs::is_regular_file(path)) {
           EXPECT_EQ(test::read_bytes(path), "old");
         }
       } else {

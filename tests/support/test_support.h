@@ -127,6 +127,9 @@ void send_output_to(int stream, const char* path);
 // new process finds it by default.
 void send_output_to_closed_pipe(int stream);
 
+// Makes a Unix socket at path, which stays when it is closed; false where it cannot.
+bool bind_socket(const std::string& path);
+
 // The number of a process that has ended and been reaped: no process has it now.
 pid_t finished_pid();
 
