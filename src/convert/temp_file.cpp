@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "convert/directory_flags.h"
 
@@ -22,10 +23,13 @@ TempFileKind temp_file_kind = TempFileKind::kUnnamedWherePossible;
 // through named ones from the start.
 bool unnamed_files_unlinkable = false;
 
-// Random names taken so many times in a row mean something is wrong with the directory.
+// Random names taken so many times in a row mean something is wrong with the directory. An
+// unnamed file is linked under such a name: glibc makes names only for files it creates.
 constexpr unsigned kMaxAttempts = 100;
 
-constexpr mode_t kPrivateMode = 0600;
+// What mkostemp replaces with six letters and digits, the ones of kSuffixAlphabet.
+constexpr std::string_view kRandomEnd = "XXXXXX";
+static_assert(kRandomEnd.size() == kTempSuffixLength);
 
 constexpr std::string_view kSuffixAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -134,16 +138,12 @@ int TempFile::open(mode_t mode) {
 }
 
 int TempFile::open_named() {
-  for (unsigned attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    std::string name = dir_ + "/" + temp_file_name(base_, ::getpid(), random_suffix());
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateMode);
-    if (fd_ >= 0) {
-      name_ = name;
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
+  // glibc fills in the random end and takes another where the name is taken.
+  std::string name = dir_ + "/" + temp_file_name(base_, ::getpid(), kRandomEnd);
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) return errno;
+  name_ = name;
+  return 0;
 }
 
 int TempFile::link_named(const std::string& proc_name) {

@@ -49,11 +49,13 @@ RivalListings rival_listings() {
   return rivals;
 }
 
-// All that a run kept waiting says: the name of the holder where that one still holds it.
+// All that a run kept waiting says: the name of the holder where that one still holds it, which
+// is the emulator's for an emulated run.
 std::regex waiting_lines() {
   return std::regex(
       "Waiting for another zeblo run in this directory\u2026\n"
-      "(It is held by process [0-9]+ \\(zeblo\\)\\.\n)?");
+      "(It is held by process [0-9]+ \\(" +
+      test::zeblo_process_name() + "\\)\\.\n)?");
 }
 
 TEST(SharedDirectories, ARefusedFileIsReportedWithItsReasonAndTheRunGoesOn) {

@@ -138,6 +138,10 @@ bool runs_emulated() {
   return *ZEBLO_EMULATOR != '\0';
 }
 
+std::string zeblo_process_name() {
+  return runs_emulated() ? ZEBLO_EMULATOR_NAME : "zeblo";
+}
+
 Child spawn(const std::string& program, const std::vector<std::string>& args,
             const RunOptions& options) {
   int out[2];

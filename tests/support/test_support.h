@@ -95,6 +95,9 @@ struct Child {
 // Whether the built programs run under an emulator: a cross build's, for another machine.
 bool runs_emulated();
 
+// The name a running zeblo has in /proc (its comm): the emulator's where it runs under one.
+std::string zeblo_process_name();
+
 // Starts program with these parameters; zeblo and fonview go through the emulator in a cross
 // build. Collect it with finish().
 Child spawn(const std::string& program, const std::vector<std::string>& args,
