@@ -77,7 +77,7 @@ constexpr mode_t kSharedMode = 0666;
 constexpr int kMaxDenied = 200;
 // A process may hold a lock and still be missing from one reading of /proc/locks, which is
 // read in pieces while others take and drop locks.
-constexpr std::chrono::milliseconds kHolderPatience{250};
+constexpr std::chrono::milliseconds kHolderPatience{1000};
 
 // Whether the directory's access control list lets someone write it unread.
 bool acl_makes_drop_box() {
