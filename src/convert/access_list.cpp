@@ -2,6 +2,7 @@
 
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -152,15 +153,12 @@ bool acl_lets_write_unread(const std::string& acl) {
     if (e.tag == kMask) mask = e.perm;
   }
   constexpr std::uint16_t kWriteAndSearch = kWrite | kSearch;
-  for (const Entry& e : entries) {
+  return std::ranges::any_of(entries, [mask](const Entry& e) {
     // The mask limits the named entries and the owning group, not the owner or the others.
     bool masked = e.tag == kUser || e.tag == kGroupObj || e.tag == kGroup;
     std::uint16_t perm = masked ? static_cast<std::uint16_t>(e.perm & mask) : e.perm;
-    if (e.tag != kMask && (perm & kWriteAndSearch) == kWriteAndSearch && (perm & kRead) == 0) {
-      return true;
-    }
-  }
-  return false;
+    return e.tag != kMask && (perm & kWriteAndSearch) == kWriteAndSearch && (perm & kRead) == 0;
+  });
 }
 
 }  // namespace zeblo

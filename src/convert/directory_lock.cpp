@@ -109,6 +109,17 @@ int make_lock_file() {
   return fd;
 }
 
+// Opens what stands at the lock file's name, made where nothing does: without following a link
+// or waiting for a FIFO's other end. Returns the open file, or -1 with errno.
+int open_lock_file(bool& made) {
+  int fd = make_lock_file();
+  made = fd >= 0;
+  if (fd < 0 && errno == EEXIST) {
+    fd = ::open(kDropBoxLockName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
+  return fd;
+}
+
 // What stands at the lock file's name; a regular file where it cannot be told.
 FileKind kind_at_lock_name() {
   struct stat st {};
@@ -161,48 +172,48 @@ LockState DirectoryLock::take(int how) {
 
 LockState DirectoryLock::take_drop_box_lock(int how) {
   for (int denied = 0;;) {
-    int fd = make_lock_file();
-    const bool made = fd >= 0;
-    if (fd < 0 && errno == EEXIST) {
-      // Whatever stands there is opened without following a link or waiting for a FIFO's other
-      // end.
-      fd = ::open(kDropBoxLockName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    }
+    bool made = false;
+    int fd = open_lock_file(made);
     if (fd < 0) {
       int error = errno;
       if (FileKind found = kind_at_lock_name(); found != FileKind::kRegular) {
         return refuse(kDropBoxLockName, error, found);
       }
       // EACCES: made a moment ago under its maker's umask; ENOENT: removed by its last holder.
-      if ((error == EACCES || error == ENOENT) && ++denied < kMaxDenied) {
-        std::this_thread::sleep_for(kRetryEvery);
-        continue;
+      if ((error != EACCES && error != ENOENT) || ++denied >= kMaxDenied) {
+        return refuse(kDropBoxLockName, error);
       }
-      return refuse(kDropBoxLockName, error);
+      std::this_thread::sleep_for(kRetryEvery);
+      continue;
     }
-    struct stat held {};
-    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-      int error = errno;
-      ::close(fd);
-      return refuse(kDropBoxLockName, error, kind_of(held.st_mode));
-    }
-    if (::flock(fd, how) != 0) {
-      int error = errno;
-      ::close(fd);
-      if (error == EWOULDBLOCK || error == EINTR) return LockState::kBusy;
-      // Nothing of a run that writes nothing stays behind.
-      if (made) ::unlink(kDropBoxLockName);
-      return refuse(kDropBoxLockName, error);
-    }
-    // The file may have been removed or replaced while this run waited for it.
-    struct stat named {};
-    if (::lstat(kDropBoxLockName, &named) == 0 && same_file(held, named)) {
-      drop_box_fd_ = fd;
-      return LockState::kHeld;
-    }
-    ::close(fd);
+    if (std::optional<LockState> state = hold_lock_file(fd, how, made)) return *state;
     if (++denied >= kMaxDenied) return refuse(kDropBoxLockName, ESTALE);
   }
+}
+
+std::optional<LockState> DirectoryLock::hold_lock_file(int fd, int how, bool made) {
+  struct stat held {};
+  if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+    int error = errno;
+    ::close(fd);
+    return refuse(kDropBoxLockName, error, kind_of(held.st_mode));
+  }
+  if (::flock(fd, how) != 0) {
+    int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK || error == EINTR) return LockState::kBusy;
+    // Nothing of a run that writes nothing stays behind.
+    if (made) ::unlink(kDropBoxLockName);
+    return refuse(kDropBoxLockName, error);
+  }
+  // The file may have been removed or replaced while this run waited for it.
+  struct stat named {};
+  if (::lstat(kDropBoxLockName, &named) == 0 && same_file(held, named)) {
+    drop_box_fd_ = fd;
+    return LockState::kHeld;
+  }
+  ::close(fd);
+  return std::nullopt;
 }
 
 LockState DirectoryLock::try_lock_for(std::chrono::milliseconds patience) {

@@ -74,6 +74,8 @@ class DirectoryLock {
   // One try at what is not held yet, in order; what is taken stays taken.
   LockState take(int how);
   LockState take_drop_box_lock(int how);
+  // Locks the open lock file; nothing when it no longer has the name, to be tried again.
+  std::optional<LockState> hold_lock_file(int fd, int how, bool made);
   LockState refuse(std::string name, int error, FileKind found = FileKind::kRegular);
   std::optional<LockHolder> holder_now() const;
 

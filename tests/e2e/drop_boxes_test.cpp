@@ -201,7 +201,7 @@ TEST(DropBoxes, RunsTakeTurnsHoweverTheDirectoryLetsThemWrite) {
     const std::string names[] = {"CBBS0589.NAM", "CBBS0689.NAM"};
     test::write_bytes(dir + "/" + names[0], listing);
     test::write_bytes(dir + "/" + names[1], second_listing);
-    for (const std::string& name : names) ::chmod((dir + "/" + name).c_str(), 0644);
+    for (const std::string& name : names) ::chmod((fs::path(dir) / name).c_str(), 0644);
     // Last month's files are the other user's, so that either run may replace them.
     for (const char* fon : kFon) {
       test::write_bytes(dir + "/" + fon, "old");
