@@ -17,17 +17,18 @@ std::string_view bare_name(std::string_view name) {
   return STRIP('R', ' ', name);
 }
 
-// The first new board of candidates not yet taken, one of the same name first.
+// Whether a pairing needs the same name too.
+enum class Names { kSame, kAny };
+
+// The first new board of candidates not yet taken, with the same name where names says so.
 std::optional<std::size_t> pick(const std::vector<std::size_t>& candidates,
                                 const std::vector<bool>& taken, std::span<const NewBoard> fresh,
-                                std::string_view name) {
-  std::optional<std::size_t> first;
+                                std::string_view name, Names names) {
   for (std::size_t i : candidates) {
     if (taken[i]) continue;
-    if (bare_name(fresh[i].name) == bare_name(name)) return i;
-    if (!first) first = i;
+    if (names == Names::kAny || bare_name(fresh[i].name) == bare_name(name)) return i;
   }
-  return first;
+  return std::nullopt;
 }
 
 // The new boards by the number a run from area would dial: the local part where area is their
@@ -60,27 +61,26 @@ std::vector<std::optional<std::size_t>> match_boards(std::span<const OldBoard> o
     matched[o] = true;
   };
 
-  Candidates by_number;
-  for (std::size_t i = 0; i < fresh.size(); ++i) by_number[fresh[i].number].push_back(i);
-  for (std::size_t o = 0; o < old.size(); ++o) {
-    auto found = by_number.find(old[o].number);
-    if (found == by_number.end()) continue;
-    if (std::optional<std::size_t> n = pick(found->second, taken, fresh, old[o].name)) pair(o, *n);
-  }
-
-  const std::uint8_t first_area = setfrom == kFrom708Suburbs ? kFrom708Suburbs : kFromChicago;
-  const std::uint8_t other_area = first_area == kFromChicago ? kFrom708Suburbs : kFromChicago;
-  for (std::uint8_t area : {first_area, other_area}) {
-    Candidates by_local = local_numbers(fresh, area);
-    for (std::size_t o = 0; o < old.size(); ++o) {
-      if (matched[o]) continue;
-      auto found = by_local.find(old[o].number);
-      if (found == by_local.end()) continue;
-      if (std::optional<std::size_t> n = pick(found->second, taken, fresh, old[o].name)) {
-        pair(o, *n);
+  // Pairs the old boards left with the new ones that numbers lists for their number.
+  auto pair_by = [&](const Candidates& numbers) {
+    for (Names names : {Names::kSame, Names::kAny}) {
+      for (std::size_t o = 0; o < old.size(); ++o) {
+        if (matched[o]) continue;
+        auto found = numbers.find(old[o].number);
+        if (found == numbers.end()) continue;
+        if (std::optional<std::size_t> n = pick(found->second, taken, fresh, old[o].name, names)) {
+          pair(o, *n);
+        }
       }
     }
-  }
+  };
+
+  Candidates by_number;
+  for (std::size_t i = 0; i < fresh.size(); ++i) by_number[fresh[i].number].push_back(i);
+  pair_by(by_number);
+  const std::uint8_t first_area = setfrom == kFrom708Suburbs ? kFrom708Suburbs : kFromChicago;
+  const std::uint8_t other_area = first_area == kFromChicago ? kFrom708Suburbs : kFromChicago;
+  for (std::uint8_t area : {first_area, other_area}) pair_by(local_numbers(fresh, area));
 
   // A name counts once it is the only one of its kind among the boards left on its side.
   struct Holders {
