@@ -94,7 +94,10 @@ TEST(MonthCarry, MatchBoards) {
        {{"312-555-0001", "Cd"}, {"312-555-0001", "Gh"}, {"312-555-0001", "Ij"}},
        kNotChosen,
        {1, 0, 2}},
-      {"gone and new boards", {{"312-555-0001", "Ab"}}, {{"312-555-0002", "Cd"}}, kNotChosen,
+      {"gone and new boards",
+       {{"312-555-0001", "Ab"}},
+       {{"312-555-0002", "Cd"}},
+       kNotChosen,
        {std::nullopt}},
   };
   for (const Case& c : cases) {
@@ -146,7 +149,8 @@ TEST(MonthCarry, ChangesBetweenRecords) {
       {"number dialled without its area code",
        [](DIAL_DIRECTORY_RECORD& r) { r.PHNUMBER.assign("555-0001"); },
        {}},
-      {"another number", [](DIAL_DIRECTORY_RECORD& r) { r.PHNUMBER.assign("312-555-0002"); },
+      {"another number",
+       [](DIAL_DIRECTORY_RECORD& r) { r.PHNUMBER.assign("312-555-0002"); },
        {.number = true}},
       {"name", [](DIAL_DIRECTORY_RECORD& r) { r.NAME.assign("Ab Node"); }, {.name = true}},
       {"rate", [](DIAL_DIRECTORY_RECORD& r) { r.BAUD = 9600; }, {.rate = true}},

@@ -12,9 +12,11 @@ namespace zeblo {
 namespace {
 
 TEST(MonthJournal, TextTellsEveryStep) {
-  MonthJournal journal{{0, 2}, {1}, note_renames(std::vector<NoteMove>{
-                                        {{0, 5}, NoteFile{1, 7}}, {{1, 7}, NoteFile{0, 5}},
-                                        {{0, 2}, std::nullopt}})};
+  MonthJournal journal{
+      {0, 2},
+      {1},
+      note_renames(std::vector<NoteMove>{
+          {{0, 5}, NoteFile{1, 7}}, {{1, 7}, NoteFile{0, 5}}, {{0, 2}, std::nullopt}})};
   EXPECT_EQ(journal_text(journal),
             "zeblo month journal 1\n"
             "aside 0\n"
@@ -52,34 +54,23 @@ TEST(MonthJournal, TextTellsEveryStep) {
   }
 }
 
-// The regular files under dir and what they hold, by path.
-std::map<std::string, std::string> files_under(const std::string& dir, const std::string& prefix = "") {
-  std::map<std::string, std::string> files;
-  for (const std::string& name : test::entries_of(dir)) {
-    struct stat st {};
-    ::lstat((dir + "/" + name).c_str(), &st);
-    if (S_ISDIR(st.st_mode)) {
-      files.merge(files_under(dir + "/" + name, prefix + name + "/"));
-    } else {
-      files[prefix + name] = test::read_bytes(dir + "/" + name);
-    }
-  }
-  return files;
-}
-
 TEST(MonthJournal, NotesSwapAndComeBack) {
   test::TempDir dir;
   test::ChangeDir in(dir.path());
   const std::map<std::string, std::string> before = {
-      {"KORVANE0.5", "note of A"},      {"KORVANE1.7", "note of C"},
-      {"KORVANE0.2", "note of a gone board"}, {"KORVANE0.FON", "last month 0"},
+      {"KORVANE0.5", "note of A"},
+      {"KORVANE1.7", "note of C"},
+      {"KORVANE0.2", "note of a gone board"},
+      {"KORVANE0.FON", "last month 0"},
       {"KORVANE1.FON", "last month 1"},
   };
   for (const auto& [name, bytes] : before) test::write_bytes(name, bytes);
   ASSERT_EQ(::mkdir(kGoneNotesFolder, 0777), 0);
-  MonthJournal journal{{0, 1}, {2}, note_renames(std::vector<NoteMove>{
-                                        {{0, 5}, NoteFile{1, 7}}, {{1, 7}, NoteFile{0, 5}},
-                                        {{0, 2}, std::nullopt}})};
+  MonthJournal journal{
+      {0, 1},
+      {2},
+      note_renames(std::vector<NoteMove>{
+          {{0, 5}, NoteFile{1, 7}}, {{1, 7}, NoteFile{0, 5}}, {{0, 2}, std::nullopt}})};
 
   // Killed after the notes left their names: the next run puts everything back.
   ASSERT_EQ(set_aside_old_files(journal), std::nullopt);
@@ -91,7 +82,7 @@ TEST(MonthJournal, NotesSwapAndComeBack) {
   Recovery undone = recover_month();
   EXPECT_EQ(undone.what, Recovered::kUndone);
   EXPECT_EQ(undone.failure, std::nullopt);
-  EXPECT_EQ(files_under("."), before);
+  EXPECT_EQ(test::files_under("."), before);
 
   // The whole run: each note under its new name, the gone board's in the folder, last
   // month's files as backups.
@@ -109,7 +100,7 @@ TEST(MonthJournal, NotesSwapAndComeBack) {
       {"KORVANE0.BAK", "last month 0"},
       {"KORVANE1.BAK", "last month 1"},
   };
-  EXPECT_EQ(files_under("."), after);
+  EXPECT_EQ(test::files_under("."), after);
 }
 
 TEST(MonthJournal, AKilledRunIsSettledByTheNext) {
@@ -125,23 +116,36 @@ TEST(MonthJournal, AKilledRunIsSettledByTheNext) {
       "zeblo month journal 1\naside 0\nrename KORVANE0.5 .KORVANE0.5.moving\n"
       "rename .KORVANE0.5.moving KORVANE0.9\nend\n";
   const Case cases[] = {
-      {"nothing left", {{"KORVANE0.FON", "old"}}, nullptr, "", Recovered::kNothing,
+      {"nothing left",
+       {{"KORVANE0.FON", "old"}},
+       nullptr,
+       "",
+       Recovered::kNothing,
        {{"KORVANE0.FON", "old"}}},
       {"killed before the new files: taken back",
        {{"KORVANE0.FON", "old"}, {".KORVANE0.FON.old", "old"}, {".KORVANE0.5.moving", "note"}},
-       kJournalName, moving, Recovered::kUndone,
+       kJournalName,
+       moving,
+       Recovered::kUndone,
        {{"KORVANE0.FON", "old"}, {"KORVANE0.5", "note"}}},
       {"killed once the new files were in place: completed",
        {{"KORVANE0.FON", "new"}, {".KORVANE0.FON.old", "old"}, {".KORVANE0.5.moving", "note"}},
-       kFinishingName, moving, Recovered::kFinished,
+       kFinishingName,
+       moving,
+       Recovered::kFinished,
        {{"KORVANE0.FON", "new"}, {"KORVANE0.BAK", "old"}, {"KORVANE0.9", "note"}}},
       {"completed half-way already",
        {{"KORVANE0.FON", "new"}, {"KORVANE0.BAK", "old"}, {"KORVANE0.9", "note"}},
-       kFinishingName, moving, Recovered::kFinished,
+       kFinishingName,
+       moving,
+       Recovered::kFinished,
        {{"KORVANE0.FON", "new"}, {"KORVANE0.BAK", "old"}, {"KORVANE0.9", "note"}}},
       {"a file set aside without a journal that was replaced becomes the backup",
-       {{"KORVANE0.FON", "new"}, {".KORVANE0.FON.old", "old"}}, nullptr, "",
-       Recovered::kFinished, {{"KORVANE0.FON", "new"}, {"KORVANE0.BAK", "old"}}},
+       {{"KORVANE0.FON", "new"}, {".KORVANE0.FON.old", "old"}},
+       nullptr,
+       "",
+       Recovered::kFinished,
+       {{"KORVANE0.FON", "new"}, {"KORVANE0.BAK", "old"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,7 +156,7 @@ TEST(MonthJournal, AKilledRunIsSettledByTheNext) {
     Recovery recovery = recover_month();
     EXPECT_EQ(recovery.what, c.what_was_done);
     EXPECT_EQ(recovery.failure, std::nullopt);
-    EXPECT_EQ(files_under("."), c.expected);
+    EXPECT_EQ(test::files_under("."), c.expected);
   }
 
   // A link set aside of the file still in place just goes.
@@ -161,7 +165,7 @@ TEST(MonthJournal, AKilledRunIsSettledByTheNext) {
   test::write_bytes("KORVANE0.FON", "old");
   ASSERT_EQ(::link("KORVANE0.FON", ".KORVANE0.FON.old"), 0);
   EXPECT_EQ(recover_month().what, Recovered::kFinished);
-  EXPECT_EQ(files_under("."), (std::map<std::string, std::string>{{"KORVANE0.FON", "old"}}));
+  EXPECT_EQ(test::files_under("."), (std::map<std::string, std::string>{{"KORVANE0.FON", "old"}}));
 
   // A journal that is not one is left alone, and said to be bad.
   test::write_bytes(kJournalName, "zeblo month journal 1\nrename KORVANE0.FON x\nend\n");

@@ -101,8 +101,8 @@ TEST_F(MonthPlanTest, NotesGoWithTheirBoards) {
   struct Case {
     const char* what;
     std::vector<std::string> listing;
-    std::vector<std::vector<OldSlot>> old;               // last month's files
-    std::vector<std::pair<int, int>> notes;              // note files there: batch, number
+    std::vector<std::vector<OldSlot>> old;              // last month's files
+    std::vector<std::pair<int, int>> notes;             // note files there: batch, number
     std::map<std::string, std::uint16_t> note_numbers;  // the boards' new note numbers
     std::vector<std::string> moves;
   };
@@ -135,8 +135,7 @@ TEST_F(MonthPlanTest, NotesGoWithTheirBoards) {
        // A leaves file 0 for file 1, where a board staying there holds 5; C leaves file 1
        // for file 0, where b6 holds its 7. Each gets the number the other left.
        boards("b", 1, 199) + std::vector<std::string>{"C", "A"} + boards("e", 1, 6),
-       {a_and_b,
-        {{"C", 7}, {"e1", 1}, {"e2", 2}, {"e3", 3}, {"e4", 4}, {"e5", 5}, {"e6", 6}}},
+       {a_and_b, {{"C", 7}, {"e1", 1}, {"e2", 2}, {"e3", 3}, {"e4", 4}, {"e5", 5}, {"e6", 6}}},
        {{0, 5}, {1, 7}, {0, 6}},
        {{"A", 7}, {"C", 5}, {"b5", 6}, {"e5", 5}},
        {"KORVANE1.7 > KORVANE0.5", "KORVANE0.5 > KORVANE1.7"}},
@@ -165,7 +164,8 @@ TEST_F(MonthPlanTest, NotesGoWithTheirBoards) {
     for (std::size_t f = 0; f < c.old.size(); ++f) last.files[f] = old_file(c.old[f]);
     for (auto [batch, number] : c.notes) last.notes[batch][number] = true;
     MonthPlan plan = plan_month(last, set_listing(c.listing), kNotChosen);
-    for (const auto& [name, number] : c.note_numbers) EXPECT_EQ(note_of(plan, name), number) << name;
+    for (const auto& [name, number] : c.note_numbers)
+      EXPECT_EQ(note_of(plan, name), number) << name;
     EXPECT_EQ(moves_of(plan), c.moves);
     for (const DirectoryRecords& file : plan.files) {
       std::vector<bool> seen(kLastNoteNumber + 1, false);

@@ -11,7 +11,7 @@ namespace {
 TEST(NoteNumbers, EveryFileGetsEachNumberOnce) {
   struct Case {
     const char* what;
-    std::map<std::size_t, NoteWish> wishes;          // by slot; others wish nothing
+    std::map<std::size_t, NoteWish> wishes;         // by slot; others wish nothing
     std::map<std::size_t, std::uint16_t> expected;  // by slot
   };
   const Case cases[] = {
@@ -50,23 +50,21 @@ TEST(NoteNumbers, NoteFileNames) {
     std::optional<NoteFile> expected;
   };
   const Case cases[] = {
-      {"KORVANE0.5", NoteFile{0, 5}},
-      {"KORVANE1.17", NoteFile{1, 17}},
-      {"KORVANE2.200", NoteFile{2, 200}},
-      {"KORVANE0.1", NoteFile{0, 1}},
-      {"KORVANE0.0", std::nullopt},     // Qmodem passes over 0
-      {"KORVANE0.05", std::nullopt},    // no leading zeros
-      {"KORVANE0.201", std::nullopt},   // past the last slot
-      {"KORVANE3.5", std::nullopt},     // no batch of a run
-      {"KORVANE0.FON", std::nullopt},   // the directory itself
-      {"KORVANE0.FBK", std::nullopt},   // Qmodem's own copy
-      {"KORVANE0.BAK", std::nullopt},   // ours
-      {"korvane0.5", std::nullopt},     // exact case
-      {"KORVANE0.+5", std::nullopt},    //
-      {"KORVANE0.5 ", std::nullopt},    //
-      {"KORVANE0.", std::nullopt},      //
-      {"KORVANE05", std::nullopt},      //
-      {".KORVANE0.5", std::nullopt},    //
+      {"KORVANE0.5", NoteFile{0, 5}},     {"KORVANE1.17", NoteFile{1, 17}},
+      {"KORVANE2.200", NoteFile{2, 200}}, {"KORVANE0.1", NoteFile{0, 1}},
+      {"KORVANE0.0", std::nullopt},    // Qmodem passes over 0
+      {"KORVANE0.05", std::nullopt},   // no leading zeros
+      {"KORVANE0.201", std::nullopt},  // past the last slot
+      {"KORVANE3.5", std::nullopt},    // no batch of a run
+      {"KORVANE0.FON", std::nullopt},  // the directory itself
+      {"KORVANE0.FBK", std::nullopt},  // Qmodem's own copy
+      {"KORVANE0.BAK", std::nullopt},  // ours
+      {"korvane0.5", std::nullopt},    // exact case
+      {"KORVANE0.+5", std::nullopt},   //
+      {"KORVANE0.5 ", std::nullopt},   //
+      {"KORVANE0.", std::nullopt},     //
+      {"KORVANE05", std::nullopt},     //
+      {".KORVANE0.5", std::nullopt},   //
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
