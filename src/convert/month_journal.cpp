@@ -130,18 +130,22 @@ std::optional<std::string> read_small_file(const char* path) {
 // Last month's file set aside that no journal lists: killed before its journal was written,
 // or (the system having lost names it had not yet flushed) after the journal went. A link of
 // the file still in place goes; one of a file already replaced becomes the backup.
-StepResult settle_stray_set_asides(bool& settled) {
+Recovery settle_stray_set_asides() {
+  Recovery recovery;
   for (std::uint8_t batch = 0; batch < kMaxBatches; ++batch) {
     std::string aside = set_aside_name(batch);
     if (!exists(aside)) continue;
-    settled = true;
     if (same_file(aside, fon_file_name(batch))) {
-      if (::unlink(aside.c_str()) != 0) return failed(aside, errno);
-    } else if (StepResult failure = rename_step(aside, backup_name(batch))) {
-      return failure;
+      if (recovery.what == Recovered::kNothing) recovery.what = Recovered::kUndone;
+      if (::unlink(aside.c_str()) != 0) return {recovery.what, failed(aside, errno)};
+      continue;
+    }
+    recovery.what = Recovered::kFinished;
+    if (StepResult failure = rename_step(aside, backup_name(batch))) {
+      return {recovery.what, failure};
     }
   }
-  return std::nullopt;
+  return recovery;
 }
 
 }  // namespace
@@ -346,10 +350,7 @@ Recovery recover_month() {
     recovery.failure = finishing ? finish_month(*journal) : undo_month(*journal);
     return recovery;
   }
-  bool settled = false;
-  recovery.failure = settle_stray_set_asides(settled);
-  if (settled) recovery.what = Recovered::kFinished;
-  return recovery;
+  return settle_stray_set_asides();
 }
 
 }  // namespace zeblo

@@ -159,12 +159,12 @@ TEST(MonthJournal, AKilledRunIsSettledByTheNext) {
     EXPECT_EQ(test::files_under("."), c.expected);
   }
 
-  // A link set aside of the file still in place just goes.
+  // A link set aside of the file still in place goes: nothing had changed yet.
   test::TempDir dir;
   test::ChangeDir in(dir.path());
   test::write_bytes("KORVANE0.FON", "old");
   ASSERT_EQ(::link("KORVANE0.FON", ".KORVANE0.FON.old"), 0);
-  EXPECT_EQ(recover_month().what, Recovered::kFinished);
+  EXPECT_EQ(recover_month().what, Recovered::kUndone);
   EXPECT_EQ(test::files_under("."), (std::map<std::string, std::string>{{"KORVANE0.FON", "old"}}));
 
   // A journal that is not one is left alone, and said to be bad.
