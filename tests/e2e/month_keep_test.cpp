@@ -29,8 +29,8 @@ struct Board {
 std::vector<Board> boards(int first, int last) {
   std::vector<Board> list;
   for (int k = first; k <= last; ++k) {
-    char phone[16];
-    std::snprintf(phone, sizeof phone, "312-555-%04d", k);
+    char phone[24];
+    std::snprintf(phone, sizeof phone, "312-555-%04d", k % 10000);
     list.push_back({phone, "BOARD " + std::to_string(k)});
   }
   return list;

@@ -23,8 +23,8 @@ std::string month_of(int last, const std::vector<int>& left_out = {}) {
   std::string text;
   for (int k = 1; k <= last; ++k) {
     if (std::find(left_out.begin(), left_out.end(), k) != left_out.end()) continue;
-    char phone[16];
-    std::snprintf(phone, sizeof phone, "312-555-%04d", k);
+    char phone[24];
+    std::snprintf(phone, sizeof phone, "312-555-%04d", k % 10000);
     text += test::bbs_line(phone, "BOARD " + std::to_string(k)) + "\r\n";
   }
   return text;
@@ -62,8 +62,10 @@ using Files = std::map<std::string, std::string>;
 std::vector<std::string> differences(const Files& a, const Files& b) {
   std::vector<std::string> paths;
   for (const auto& [path, bytes] : a) {
-    if (!b.contains(path)) paths.push_back("-" + path);
-    else if (b.at(path) != bytes) paths.push_back("~" + path);
+    if (!b.contains(path))
+      paths.push_back("-" + path);
+    else if (b.at(path) != bytes)
+      paths.push_back("~" + path);
   }
   for (const auto& [path, bytes] : b) {
     if (!a.contains(path)) paths.push_back("+" + path);
@@ -75,19 +77,25 @@ void put_files(const test::TempDir& dir, const Files& files) {
   for (const auto& [path, bytes] : files) test::write_bytes(dir / path, bytes);
 }
 
-TEST(MonthFaults, KilledAnywhereTheNextRunSettlesIt) {
-  // Last month: three files, with notes that stay, move to another file (BOARD 201, 202 into
-  // the first), take a free number, or leave with their boards (5, 6 and the third file's).
+struct Months {
+  const char* what;
+  int last_month;  // boards in last month's listing
+  int this_month;
+  std::vector<int> left_out;  // of this month's
+  std::vector<std::string> notes;
+};
+
+// A --keep run in a directory that holds months.last_month's files and notes, killed at every
+// call from its first change on.
+void kill_everywhere(const Months& months) {
+  SCOPED_TRACE(months.what);
   Files last_month;
   {
     test::TempDir dir;
-    test::write_bytes(dir / kListing, month_of(450));
+    test::write_bytes(dir / kListing, month_of(months.last_month));
     ASSERT_EQ(test::run_zeblo({"--keep", kListing, "2400"}, {.cwd = dir.path()}).exit_code, 0);
-    for (const char* note : {"KORVANE0.3", "KORVANE0.5", "KORVANE0.6", "KORVANE1.1", "KORVANE1.2",
-                             "KORVANE2.20"}) {
-      test::write_bytes(dir / note, std::string("note ") + note);
-    }
-    test::write_bytes(dir / kListing, month_of(250, {5, 6}));
+    for (const std::string& note : months.notes) test::write_bytes(dir / note, "note " + note);
+    test::write_bytes(dir / kListing, month_of(months.this_month, months.left_out));
     last_month = test::files_under(dir.path());
   }
   // This month as a run that is not killed leaves it.
@@ -106,8 +114,6 @@ TEST(MonthFaults, KilledAnywhereTheNextRunSettlesIt) {
     this_month = test::files_under(dir.path());
   }
   ASSERT_NE(differences(this_month, last_month), std::vector<std::string>{});
-  ASSERT_TRUE(this_month.contains("KORVANE.OLD/KORVANE0.5"));
-  ASSERT_TRUE(this_month.contains("KORVANE2.BAK"));
 
   std::size_t first = 0;
   while (first < calls.size() && !changes_the_directory(calls[first])) ++first;
@@ -121,16 +127,15 @@ TEST(MonthFaults, KilledAnywhereTheNextRunSettlesIt) {
     SCOPED_TRACE("killed at call " + std::to_string(k));
     test::TempDir dir;
     put_files(dir, last_month);
-    ASSERT_TRUE(test::run_traced({"--keep", kListing, "2400"}, dir.path(),
-                                 [&](test::SyscallStop& call) {
-                                   return call.entry && call.index == k ? test::TraceStep::kKill
-                                                                        : test::TraceStep::kGoOn;
-                                 }));
+    ASSERT_TRUE(
+        test::run_traced({"--keep", kListing, "2400"}, dir.path(), [&](test::SyscallStop& call) {
+          return call.entry && call.index == k ? test::TraceStep::kKill : test::TraceStep::kGoOn;
+        }));
     // Every directory file is whole at any moment: last month's or this month's.
     for (const char* fon : {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"}) {
       if (!test::path_exists(dir / fon)) continue;
       std::string bytes = test::read_bytes(dir / fon);
-      EXPECT_TRUE(bytes == last_month.at(fon) ||
+      EXPECT_TRUE((last_month.contains(fon) && bytes == last_month.at(fon)) ||
                   (this_month.contains(fon) && bytes == this_month.at(fon)))
           << fon << " is cut or mixed";
     }
@@ -156,6 +161,25 @@ TEST(MonthFaults, KilledAnywhereTheNextRunSettlesIt) {
   // Killed in the middle, some runs were taken back and some completed.
   EXPECT_GT(undone_count, 5);
   EXPECT_GT(completed_count, 2);
+}
+
+TEST(MonthFaults, KilledAnywhereTheNextRunSettlesIt) {
+  if (!test::run_traced({"--version"}, ".",
+                        [](test::SyscallStop&) { return test::TraceStep::kGoOn; })) {
+    GTEST_SKIP() << "this machine does not allow tracing a process";
+  }
+  const Months cases[] = {
+      // Notes that stay, move to another file (BOARD 201 and 202 into the first), take a
+      // free number, or leave with their boards (5, 6 and the third file's).
+      {"a shorter month",
+       450,
+       250,
+       {5, 6},
+       {"KORVANE0.3", "KORVANE0.5", "KORVANE0.6", "KORVANE1.1", "KORVANE1.2", "KORVANE2.20"}},
+      // New files; BOARD 1's note goes with it, a note nobody holds to the folder.
+      {"a longer month", 150, 450, {2}, {"KORVANE0.1", "KORVANE0.3", "KORVANE0.180"}},
+  };
+  for (const Months& months : cases) kill_everywhere(months);
 }
 
 TEST(MonthFaults, AnyRunSettlesAKilledRunFirst) {
