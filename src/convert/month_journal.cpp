@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <string>
 
-#include "convert/temp_file.h"
-
 namespace zeblo {
 
 namespace {
@@ -39,6 +37,10 @@ bool is_journal_name(std::string_view name) {
     name.remove_suffix(kMovingEnd.size());
   }
   return parse_note_file_name(name).has_value();
+}
+
+std::string temp_name_of(const std::string& path) {
+  return path + ".new";
 }
 
 bool exists(const std::string& path) {
@@ -132,8 +134,10 @@ std::optional<std::string> read_small_file(const char* path) {
 // the file still in place goes; one of a file already replaced becomes the backup.
 Recovery settle_stray_set_asides() {
   Recovery recovery;
+  // Killed while a copy set aside was written (where the file system has no links).
   for (std::uint8_t batch = 0; batch < kMaxBatches; ++batch) {
     std::string aside = set_aside_name(batch);
+    ::unlink(temp_name_of(aside).c_str());
     if (!exists(aside)) continue;
     if (same_file(aside, fon_file_name(batch))) {
       if (recovery.what == Recovered::kNothing) recovery.what = Recovered::kUndone;
@@ -232,21 +236,27 @@ std::optional<MonthJournal> parse_journal(std::string_view text) {
 }
 
 int write_whole_file(const std::string& path, std::string_view bytes, mode_t mode) {
-  for (;;) {
-    TempFile temp(path, exists(path) ? PathHolds::kFile : PathHolds::kNothing);
-    if (int error = temp.open(mode); error != 0) return error;
-    for (std::size_t done = 0; done < bytes.size();) {
-      ssize_t written = ::write(temp.fd(), bytes.data() + done, bytes.size() - done);
-      if (written < 0 && errno == EINTR) continue;
-      if (written < 0) return errno;
-      if (written == 0) return ENOSPC;
-      done += static_cast<std::size_t>(written);
-    }
-    if (::fchmod(temp.fd(), mode) != 0 && errno != EPERM) return errno;
-    if (::fsync(temp.fd()) != 0) return errno;
-    int error = temp.commit();
-    if (error == 0 || !temp.unnamed_file_unlinkable()) return error;
+  // One fixed name, under the directory's lock: what a killed run leaves there is known, and
+  // removed by the next.
+  std::string temp = temp_name_of(path);
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return errno;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  int error = 0;
+  for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) error = errno;
+    if (written == 0) error = ENOSPC;
+    if (written > 0) done += static_cast<std::size_t>(written);
   }
+  // A file system without modes (FAT) keeps what it gives.
+  if (error == 0 && ::fchmod(fd, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
 }
 
 int sync_directory(const char* path) {
@@ -339,6 +349,8 @@ StepResult undo_month(const MonthJournal& journal) {
 
 Recovery recover_month() {
   Recovery recovery;
+  // Killed while the journal was written: there was no journal yet.
+  ::unlink(temp_name_of(kJournalName).c_str());
   for (const char* name : {kFinishingName, kJournalName}) {
     if (!exists(name)) continue;
     std::optional<std::string> text = read_small_file(name);

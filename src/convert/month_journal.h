@@ -57,9 +57,9 @@ struct StepFailure {
 };
 using StepResult = std::optional<StepFailure>;
 
-// Puts bytes at path through a temporary file in the same directory, flushed before it takes
-// the name, so that path holds either what it held or all of bytes. Returns 0 or the
-// system's error number.
+// Puts bytes at path through a temporary file in the same directory (path + ".new"), flushed
+// before it takes the name, so that path holds either what it held or all of bytes. Only
+// while the directory is held. Returns 0 or the system's error number.
 int write_whole_file(const std::string& path, std::string_view bytes, mode_t mode);
 
 // Flushes a directory's names; a file system without directories to flush has nothing to do.
