@@ -23,7 +23,7 @@ inline constexpr auto kVersionLineChars = joined_text<kZebloWord, VERNO>();
 // "ZEBLO Version 2.0"
 inline constexpr std::string_view kVersionLine{kVersionLineChars.data(), kVersionLineChars.size()};
 
-inline constexpr std::array<std::string_view, 18> kHelpLines = {
+inline constexpr std::array<std::string_view, 22> kHelpLines = {
     "",
     kVersionLine,
     "",
@@ -41,6 +41,10 @@ inline constexpr std::array<std::string_view, 18> kHelpLines = {
     "                         KORVANE1.FON file with a maximum bps rate of 300bps",
     "          ZEBLO               would prompt you from a list of file choices",
     "                         and would then ask for your maximum bps rate",
+    "          ZEBLO --keep CBBS0689.NAM  would carry over what Qmodem wrote into",
+    "                         last month's files (passwords, calls, notes)",
+    "          ZEBLO --changes CBBS0689.NAM  would list the boards that are new,",
+    "                         gone or changed since last month, and write nothing",
     "",
 };
 
