@@ -12,6 +12,12 @@ namespace zeblo {
 inline constexpr std::string_view kHelpSwitches[] = {"/?", "?", "-?", "-h", "--help"};
 inline constexpr std::string_view kVersionSwitch = "--version";
 
+// The options that stand before either form of the run: carry last month's directory files
+// over, or only say what that would change. The man page, the completion and the README name
+// them too.
+inline constexpr std::string_view kKeepSwitch = "--keep";
+inline constexpr std::string_view kChangesSwitch = "--changes";
+
 // Takes the first parameter as INFILE and the optional second as MAXBAUD. Returns an exit code
 // when the run ends here (help, version, a name that matches nothing); nothing when the run
 // goes on. Messages are printed here.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/joined_text.h"
 #include "base/version.h"
@@ -23,7 +24,7 @@ inline constexpr auto kVersionLineChars = joined_text<kZebloWord, VERNO>();
 // "ZEBLO Version 2.0"
 inline constexpr std::string_view kVersionLine{kVersionLineChars.data(), kVersionLineChars.size()};
 
-inline constexpr std::array<std::string_view, 18> kHelpLines = {
+inline constexpr std::array<std::string_view, 22> kHelpLines = {
     "",
     kVersionLine,
     "",
@@ -41,6 +42,10 @@ inline constexpr std::array<std::string_view, 18> kHelpLines = {
     "                         KORVANE1.FON file with a maximum bps rate of 300bps",
     "          ZEBLO               would prompt you from a list of file choices",
     "                         and would then ask for your maximum bps rate",
+    "          ZEBLO --keep CBBS0689.NAM  would carry over what Qmodem wrote into",
+    "                         last month's files (passwords, calls, notes)",
+    "          ZEBLO --changes CBBS0689.NAM  would list the boards that are new,",
+    "                         gone or changed since last month, and write nothing",
     "",
 };
 
@@ -120,5 +125,57 @@ std::string lock_refusal(std::string_view name, int error, FileKind found);
 
 // "Runtime error NNN at BBBB:OOOO."
 std::string runtime_error_line(int error, unsigned batch, unsigned long long offset);
+
+// --- Carrying last month over (--keep) and showing what would change (--changes) -----------
+
+inline constexpr std::string_view kOneMonthOption =
+    "Only one of --keep and --changes may be given. Please try again and use one of";
+inline constexpr std::array<std::string_view, 4> kMonthUsageLines = {
+    "",
+    "          ZEBLO --keep [filename [MaxBaud]]     to carry last month's files over",
+    "          ZEBLO --changes [filename [MaxBaud]]  to see what that would change",
+    "",
+};
+
+inline constexpr std::string_view kNoBoardsNothingChanged =
+    "The listing holds no BBS line; nothing was changed.";
+
+inline constexpr std::string_view kNothingChanged =
+    "Nothing was changed; last month's files are as they were.";
+inline constexpr std::string_view kUndoFailed =
+    "The changes could not all be taken back; the next zeblo run in this directory does it.";
+inline constexpr std::string_view kLeftToFinish =
+    "The new files are in place; the next zeblo run in this directory finishes the rest.";
+
+// What a run found that a killed --keep run had left in its directory, before it went on.
+inline constexpr std::string_view kKilledRunUndone =
+    "A killed zeblo --keep run had left its changes half made; they were taken back.";
+inline constexpr std::string_view kKilledRunFinished =
+    "A killed zeblo --keep run had left its changes half made; they were completed.";
+inline constexpr std::string_view kKilledRunStuck =
+    "A killed zeblo --keep run left its changes half made and they cannot be settled; nothing "
+    "was converted.";
+
+// "zeblo: NAME: REASON", a file that a step of --keep could not make, move or flush.
+std::string step_failure_line(std::string_view name, int error);
+
+// Why a file of last month carries nothing over:
+// "zeblo: KORVANE1.FON holds 23599 bytes, not 23600; nothing is carried over from it.",
+// "zeblo: KORVANE1.FON: record 17 holds a text longer than its field; nothing is carried over
+// from it." or "zeblo: KORVANE1.FON: REASON; nothing is carried over from it."
+struct DamagedFile;
+std::string damaged_file_line(const DamagedFile& damaged);
+
+// "Boards: 3 new, 1 gone, 2 changed, 597 carried over."
+struct MonthCounts;
+std::string month_summary_line(const MonthCounts& counts);
+
+// One line per board that is new ("+"), gone ("-") or changed ("~"), tab-separated: the sign,
+// the file, the slot from 1, the number and the name (a gone board's as they were), then for
+// a changed board each setting that changed as three columns, what ("number", "name", "rate",
+// "line"), the old value and the new one.
+struct MonthPlan;
+struct LastMonth;
+std::vector<std::string> month_change_lines(const MonthPlan& plan, const LastMonth& last);
 
 }  // namespace zeblo

@@ -1,6 +1,5 @@
 #include "driver/run_driver.h"
 
-#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string_view>
@@ -14,7 +13,9 @@
 #include "driver/command_line.h"
 #include "driver/console.h"
 #include "driver/exit_status.h"
+#include "driver/held_directory.h"
 #include "driver/messages.h"
+#include "driver/month_run.h"
 #include "driver/setup_report.h"
 #include "setup/setup_session.h"
 
@@ -35,9 +36,6 @@ static_assert(kListingCapacity == std::size_t{kMaxBatches} * kDirectorySlots,
 
 // Whether a batch fills a whole directory file.
 enum class Batch { kFull, kPartial };
-
-// A run that waits longer than this for another run's files says so.
-constexpr std::chrono::seconds kLockPatience{1};
 
 // The write phase's progress: whether every file was written, and the last one that was.
 struct Written {
@@ -70,22 +68,7 @@ std::optional<int> convert_batch(std::uint8_t batch, Batch kind, Written& writte
 // names durable. Returns an exit code when the run must end at once.
 std::optional<int> write_batches(Written& written) {
   DirectoryLock directory;
-  LockState state = directory.try_lock_for(kLockPatience);
-  if (state == LockState::kBusy) {
-    say(kWaitingForAnotherRun);
-    if (std::optional<LockHolder> holder = directory.holder()) {
-      say(lock_holder_line(holder->pid, holder->command));
-    }
-    state = directory.lock();
-  }
-  if (state == LockState::kRefused) {
-    const LockProblem& problem = directory.problem();
-    say(lock_refusal(problem.name, problem.error, problem.found));
-    say(kCannotTakeTurns);
-    written.all = false;
-    return std::nullopt;
-  }
-  directory.remove_stale_temp_files();
+  if (std::optional<int> stop = hold_directory(directory)) return stop;
 
   std::optional<int> stop;
   for (I = 0; I < NUMTIMES && !stop; ++I) stop = convert_batch(I, Batch::kFull, written);
@@ -105,12 +88,23 @@ void ignore_broken_pipes() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
+// The conversion, or with an option the one that looks at last month's files too.
+int convert(std::optional<MonthRun> month) {
+  return month ? carry_listing(*month) : convert_listing();
+}
+
 // The zero-parameter path: the set-up screen, then the conversion with the picks.
-int run_setup() {
+int run_setup(std::optional<MonthRun> month) {
   SetupOutcome outcome = run_setup_screen();
   if (std::optional<int> stop = report_setup(outcome)) return *stop;
   ignore_broken_pipes();
-  return convert_listing();
+  return convert(month);
+}
+
+std::optional<MonthRun> month_option(std::string_view param) {
+  if (param == kKeepSwitch) return MonthRun::kKeep;
+  if (param == kChangesSwitch) return MonthRun::kChanges;
+  return std::nullopt;
 }
 
 void say_usage_tail() {
@@ -123,24 +117,34 @@ int run_mode(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   reset_settings();
 
-  std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
+  // An option stands before the parameters of either form of the run.
+  int first = 1;
+  std::optional<MonthRun> month = argc > 1 ? month_option(argv[1]) : std::nullopt;
+  if (month) {
+    first = 2;
+    if (argc > 2 && month_option(argv[2])) {
+      say(kOneMonthOption);
+      for (std::string_view line : kMonthUsageLines) say(line);
+      return kExitUsage;
+    }
+  }
+  std::size_t count = argc > first ? static_cast<std::size_t>(argc - first) : 0;
   if (count > kMaxParameters) {
     say(kTooManyParameters);
     say_usage_tail();
     return kExitUsage;
   }
-  if (count == 0) return run_setup();
+  if (count == 0) return run_setup(month);
   ignore_broken_pipes();
   std::string_view params[kMaxParameters];
-  for (std::size_t i = 0; i < count; ++i) params[i] = argv[i + 1];
+  for (std::size_t i = 0; i < count; ++i) params[i] = argv[first + static_cast<int>(i)];
   if (std::optional<int> stop = VALIDATE_PARAM(std::span(params, count))) return *stop;
-  return convert_listing();
+  return convert(month);
 }
 
 }  // namespace
 
-int convert_listing() {
-  ListingResult listing = GET_KORVANE_RECORDS();
+std::optional<int> report_listing_failure(const ListingResult& listing) {
   if (listing.status == ListingStatus::kCannotOpen) {
     say(kListingUnreadable);
     say(kListingFix);
@@ -150,6 +154,12 @@ int convert_listing() {
     say(runtime_error_line(listing.error, 0, listing.offset));
     return listing.error;
   }
+  return std::nullopt;
+}
+
+int convert_listing() {
+  ListingResult listing = GET_KORVANE_RECORDS();
+  if (std::optional<int> stop = report_listing_failure(listing)) return *stop;
 
   NUMTIMES = static_cast<std::uint8_t>(listing.count / kDirectorySlots);
   LEFTOVER = static_cast<std::uint8_t>(listing.count % kDirectorySlots);

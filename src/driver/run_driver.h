@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "convert/listing_reader.h"
+
 namespace zeblo {
 
 // The whole program: chooses the mode from the parameters, gathers the settings, reads the
@@ -10,5 +14,8 @@ int run(int argc, char** argv);
 // Converts the listing named by INFILE with the current settings and reports on standard
 // error. Returns the exit code.
 int convert_listing();
+
+// Says why a listing could not be read, if it could not. Returns the exit code then.
+std::optional<int> report_listing_failure(const ListingResult& listing);
 
 }  // namespace zeblo

@@ -31,6 +31,10 @@ const std::string kHelp =
     "                         KORVANE1.FON file with a maximum bps rate of 300bps\n"
     "          ZEBLO               would prompt you from a list of file choices\n"
     "                         and would then ask for your maximum bps rate\n"
+    "          ZEBLO --keep CBBS0689.NAM  would carry over what Qmodem wrote into\n"
+    "                         last month's files (passwords, calls, notes)\n"
+    "          ZEBLO --changes CBBS0689.NAM  would list the boards that are new,\n"
+    "                         gone or changed since last month, and write nothing\n"
     "\n";
 
 const std::string kUsageTail =

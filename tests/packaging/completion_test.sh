@@ -64,7 +64,7 @@ fi
 # last word without an opening quote, from after an = or :) | the candidates, sorted, joined
 # with spaces ("<none>" when there are none).
 cases=$(cat <<'EOF'
-zeblo ||--help --version -? -h /? ? CBBS 0789.NAM CBBS$(touch pwned).NAM CBBS'x&y;.NAM CBBS0589.NAM CBBS=1.NAM FONS.DIR cbbs0689.typ lists
+zeblo ||--changes --help --keep --version -? -h /? ? CBBS 0789.NAM CBBS$(touch pwned).NAM CBBS'x&y;.NAM CBBS0589.NAM CBBS=1.NAM FONS.DIR cbbs0689.typ lists
 zeblo cbbs0|cbbs0|CBBS0589.NAM cbbs0689.typ
 zeblo CBBS\ |CBBS\ |CBBS 0789.NAM
 zeblo "CBBS 0|CBBS 0|CBBS 0789.NAM
@@ -72,7 +72,11 @@ zeblo 'CBBS$|CBBS$|CBBS$(touch pwned).NAM
 zeblo CBBS\'|CBBS\'|CBBS'x&y;.NAM
 zeblo CBBS=||1.NAM
 zeblo lists/|lists/|lists/CBBS0889.NAM
-zeblo -|-|--help --version -? -h
+zeblo -|-|--changes --help --keep --version -? -h
+zeblo --k|--k|--keep
+zeblo --keep cbbs0|cbbs0|CBBS0589.NAM cbbs0689.typ
+zeblo --changes CBBS0589.NAM 1|1|1200 14400 19200
+zeblo --keep CBBS0589.NAM 2400 ||<none>
 zeblo ?|?|?
 zeblo CBBS0589.NAM 1|1|1200 14400 19200
 zeblo CBBS0589.NAM ||1200 14400 19200 2400 300 38400 9600

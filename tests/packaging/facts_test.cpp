@@ -104,6 +104,8 @@ const Rates kScreenRates(std::begin(kSetupRates), std::end(kSetupRates));
 Options zeblo_options() {
   Options options(std::begin(kHelpSwitches), std::end(kHelpSwitches));
   options.emplace(kVersionSwitch);
+  options.emplace(kKeepSwitch);
+  options.emplace(kChangesSwitch);
   return options;
 }
 
@@ -235,6 +237,14 @@ TEST(Facts, TheCompletionOffersTheCommandLineRates) {
   std::set<std::string> rates;
   for (int rate : kCommandLineRates) rates.insert(std::to_string(rate));
   EXPECT_EQ(completion_offers("zeblo", "zeblo CBBS0589.NAM "), rates);
+  EXPECT_EQ(completion_offers("zeblo", "zeblo --keep CBBS0589.NAM "), rates);
+  EXPECT_EQ(completion_offers("zeblo", "zeblo --changes CBBS0589.NAM "), rates);
+}
+
+TEST(Facts, TheHelpScreenNamesTheMonthOptions) {
+  Options helped = options_in(lines_of(kHelpLines));
+  EXPECT_TRUE(helped.contains(std::string(kKeepSwitch)));
+  EXPECT_TRUE(helped.contains(std::string(kChangesSwitch)));
 }
 
 TEST(Facts, EveryPlaceGivesTheOptionsTheProgramParses) {

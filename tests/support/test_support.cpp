@@ -85,6 +85,20 @@ std::set<std::string> entries_of(const std::string& dir) {
   return names;
 }
 
+std::map<std::string, std::string> files_under(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : entries_of(dir)) {
+    std::string path = dir + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      for (auto& [inner, bytes] : files_under(path)) files[name + "/" + inner] = std::move(bytes);
+    } else {
+      files[name] = read_bytes(path);
+    }
+  }
+  return files;
+}
+
 namespace {
 
 void set_file_size_limit(std::optional<rlim_t> limit) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -49,6 +50,10 @@ bool path_exists(const std::string& path);
 
 // The names in a directory, "." and ".." left out.
 std::set<std::string> entries_of(const std::string& dir);
+
+// What the files under dir hold, by their paths from dir, those in folders too: a whole
+// directory to compare at once. Folders themselves do not show.
+std::map<std::string, std::string> files_under(const std::string& dir);
 
 // Ends a test whose wait for a terminal or a child timed out. Every later step would wait out
 // a deadline of its own in vain, so the wait reports what it saw as a failure of the test and

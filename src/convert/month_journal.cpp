@@ -1,0 +1,368 @@
+#include "convert/month_journal.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+namespace zeblo {
+
+namespace {
+
+constexpr std::string_view kHeader = "zeblo month journal 1";
+constexpr std::string_view kEnd = "end";
+constexpr std::string_view kMovingEnd = ".moving";
+constexpr mode_t kJournalMode = 0600;
+
+std::string moving_name(const NoteFile& note) {
+  return "." + note_file_name(note.batch, note.number) + std::string(kMovingEnd);
+}
+
+std::string gone_note_name(const NoteFile& note) {
+  return std::string(kGoneNotesFolder) + "/" + note_file_name(note.batch, note.number);
+}
+
+// Only the names a run renames: a journal cannot move anything else.
+bool is_journal_name(std::string_view name) {
+  std::string_view folder = kGoneNotesFolder;
+  if (name.starts_with(folder) && name.size() > folder.size() && name[folder.size()] == '/') {
+    return parse_note_file_name(name.substr(folder.size() + 1)).has_value();
+  }
+  if (name.starts_with('.') && name.ends_with(kMovingEnd)) {
+    name.remove_prefix(1);
+    name.remove_suffix(kMovingEnd.size());
+  }
+  return parse_note_file_name(name).has_value();
+}
+
+std::string temp_name_of(const std::string& path) {
+  return path + ".new";
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+StepFailure failed(std::string name, int error) {
+  return {std::move(name), error};
+}
+
+StepResult rename_step(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return failed(from, errno);
+  return std::nullopt;
+}
+
+// A rename that never takes the place of another file: a note is never lost to one.
+StepResult rename_keeping(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return std::nullopt;
+  }
+  // EINVAL, ENOSYS: a file system or kernel without that kind of rename.
+  if (errno != EINVAL && errno != ENOSYS) return failed(from, errno);
+  if (exists(to)) return failed(to, EEXIST);
+  return rename_step(from, to);
+}
+
+// The last renames: a moving note from its hidden name to its new one.
+bool is_placing(const NoteRename& r) {
+  return r.from.starts_with('.');
+}
+
+StepResult sync_step(const char* path) {
+  if (int error = sync_directory(path); error != 0) return failed(path, error);
+  return std::nullopt;
+}
+
+// The directory's names, and the gone notes' folder's where it is there.
+StepResult sync_both() {
+  if (StepResult failure = sync_step(".")) return failure;
+  if (exists(kGoneNotesFolder)) return sync_step(kGoneNotesFolder);
+  return std::nullopt;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// A copy where the file system has no hard links (FAT): the same bytes and mode.
+int copy_aside(const std::string& from, const std::string& to) {
+  int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  std::string bytes;
+  int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+  char buffer[8192];
+  while (error == 0) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (error != 0) return error;
+  return write_whole_file(to, bytes, st.st_mode & 0777);
+}
+
+std::optional<std::string> read_small_file(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ::close(fd);
+      if (got < 0) return std::nullopt;
+      return text;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// Last month's file set aside that no journal lists: killed before its journal was written,
+// or (the system having lost names it had not yet flushed) after the journal went. A link of
+// the file still in place goes; one of a file already replaced becomes the backup.
+Recovery settle_stray_set_asides() {
+  Recovery recovery;
+  // Killed while a copy set aside was written (where the file system has no links).
+  for (std::uint8_t batch = 0; batch < kMaxBatches; ++batch) {
+    std::string aside = set_aside_name(batch);
+    ::unlink(temp_name_of(aside).c_str());
+    if (!exists(aside)) continue;
+    if (same_file(aside, fon_file_name(batch))) {
+      if (recovery.what == Recovered::kNothing) recovery.what = Recovered::kUndone;
+      if (::unlink(aside.c_str()) != 0) return {recovery.what, failed(aside, errno)};
+      continue;
+    }
+    recovery.what = Recovered::kFinished;
+    if (StepResult failure = rename_step(aside, backup_name(batch))) {
+      return {recovery.what, failure};
+    }
+  }
+  return recovery;
+}
+
+}  // namespace
+
+std::string backup_name(std::uint8_t batch) {
+  return "KORVANE" + std::to_string(batch) + ".BAK";
+}
+
+std::string set_aside_name(std::uint8_t batch) {
+  return "." + fon_file_name(batch) + ".old";
+}
+
+std::vector<NoteRename> note_renames(std::span<const NoteMove> moves) {
+  std::vector<NoteRename> renames;
+  for (const NoteMove& move : moves) {
+    if (!move.to)
+      renames.push_back(
+          {note_file_name(move.from.batch, move.from.number), gone_note_name(move.from)});
+  }
+  for (const NoteMove& move : moves) {
+    if (move.to)
+      renames.push_back(
+          {note_file_name(move.from.batch, move.from.number), moving_name(move.from)});
+  }
+  for (const NoteMove& move : moves) {
+    if (move.to)
+      renames.push_back({moving_name(move.from), note_file_name(move.to->batch, move.to->number)});
+  }
+  return renames;
+}
+
+std::string journal_text(const MonthJournal& journal) {
+  std::string text(kHeader);
+  text += '\n';
+  for (std::uint8_t batch : journal.set_aside) text += "aside " + std::to_string(batch) + "\n";
+  for (std::uint8_t batch : journal.created) text += "created " + std::to_string(batch) + "\n";
+  for (const NoteRename& r : journal.renames) text += "rename " + r.from + " " + r.to + "\n";
+  text += kEnd;
+  text += '\n';
+  return text;
+}
+
+std::optional<MonthJournal> parse_journal(std::string_view text) {
+  MonthJournal journal;
+  bool header = false;
+  bool ended = false;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    if (end == std::string_view::npos || ended) return std::nullopt;
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (!header) {
+      if (line != kHeader) return std::nullopt;
+      header = true;
+      continue;
+    }
+    if (line == kEnd) {
+      ended = true;
+      continue;
+    }
+    std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    std::string_view word = line.substr(0, space);
+    std::string_view rest = line.substr(space + 1);
+    if (word == "aside" || word == "created") {
+      if (rest.size() != 1 || rest[0] < '0' || rest[0] >= static_cast<char>('0' + kMaxBatches)) {
+        return std::nullopt;
+      }
+      (word == "aside" ? journal.set_aside : journal.created)
+          .push_back(static_cast<std::uint8_t>(rest[0] - '0'));
+    } else if (word == "rename") {
+      std::size_t split = rest.find(' ');
+      if (split == std::string_view::npos) return std::nullopt;
+      std::string_view from = rest.substr(0, split);
+      std::string_view to = rest.substr(split + 1);
+      if (!is_journal_name(from) || !is_journal_name(to)) return std::nullopt;
+      journal.renames.push_back({std::string(from), std::string(to)});
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!ended) return std::nullopt;
+  return journal;
+}
+
+int write_whole_file(const std::string& path, std::string_view bytes, mode_t mode) {
+  // One fixed name, under the directory's lock: what a killed run leaves there is known, and
+  // removed by the next.
+  std::string temp = temp_name_of(path);
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return errno;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  int error = 0;
+  for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) error = errno;
+    if (written == 0) error = ENOSPC;
+    if (written > 0) done += static_cast<std::size_t>(written);
+  }
+  // A file system without modes (FAT) keeps what it gives.
+  if (error == 0 && ::fchmod(fd, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
+}
+
+int sync_directory(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+StepResult set_aside_old_files(const MonthJournal& journal) {
+  for (std::uint8_t batch : journal.set_aside) {
+    std::string from = fon_file_name(batch);
+    std::string to = set_aside_name(batch);
+    if (::link(from.c_str(), to.c_str()) == 0) continue;
+    int error = errno;
+    if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) error = copy_aside(from, to);
+    if (error != 0) return failed(from, error);
+  }
+  return std::nullopt;
+}
+
+StepResult begin_journal(const MonthJournal& journal) {
+  // The set-aside links and the journal are flushed together, before anything of the set
+  // changes.
+  if (int error = write_whole_file(kJournalName, journal_text(journal), kJournalMode); error != 0) {
+    return failed(kJournalName, error);
+  }
+  return sync_step(".");
+}
+
+StepResult clear_note_names(const MonthJournal& journal) {
+  for (const NoteRename& r : journal.renames) {
+    if (is_placing(r)) continue;
+    if (StepResult failure = rename_step(r.from, r.to)) return failure;
+  }
+  return std::nullopt;
+}
+
+StepResult mark_journal_done() {
+  // Every new name must be on the disk before the journal says so.
+  if (StepResult failure = sync_both()) return failure;
+  if (StepResult failure = rename_step(kJournalName, kFinishingName)) return failure;
+  return sync_step(".");
+}
+
+StepResult finish_month(const MonthJournal& journal) {
+  for (const NoteRename& r : journal.renames) {
+    // A note already at its new name has left its hidden one.
+    if (!is_placing(r) || !exists(r.from)) continue;
+    if (StepResult failure = rename_keeping(r.from, r.to)) return failure;
+  }
+  for (std::uint8_t batch : journal.set_aside) {
+    std::string aside = set_aside_name(batch);
+    if (!exists(aside)) continue;
+    if (StepResult failure = rename_step(aside, backup_name(batch))) return failure;
+  }
+  // Not flushed: a backup whose name the system loses is a set-aside file without a journal,
+  // which the next run settles the same way.
+  if (::unlink(kFinishingName) != 0 && errno != ENOENT) return failed(kFinishingName, errno);
+  return std::nullopt;
+}
+
+StepResult undo_month(const MonthJournal& journal) {
+  // Before the journal's second name no note has reached its new name, so a rename is done
+  // exactly where its old name is gone and its new one is there.
+  for (auto r = journal.renames.rbegin(); r != journal.renames.rend(); ++r) {
+    if (is_placing(*r) || exists(r->from) || !exists(r->to)) continue;
+    if (StepResult failure = rename_keeping(r->to, r->from)) return failure;
+  }
+  for (std::uint8_t batch : journal.created) {
+    std::string path = fon_file_name(batch);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return failed(path, errno);
+  }
+  for (std::uint8_t batch : journal.set_aside) {
+    std::string aside = set_aside_name(batch);
+    std::string path = fon_file_name(batch);
+    if (!exists(aside)) continue;
+    // A rename onto another link of the same file would leave both names.
+    if (same_file(aside, path)) {
+      if (::unlink(aside.c_str()) != 0) return failed(aside, errno);
+    } else if (StepResult failure = rename_step(aside, path)) {
+      return failure;
+    }
+  }
+  if (StepResult failure = sync_both()) return failure;
+  if (::unlink(kJournalName) != 0 && errno != ENOENT) return failed(kJournalName, errno);
+  return sync_step(".");
+}
+
+Recovery recover_month() {
+  Recovery recovery;
+  // Killed while the journal was written: there was no journal yet.
+  ::unlink(temp_name_of(kJournalName).c_str());
+  for (const char* name : {kFinishingName, kJournalName}) {
+    if (!exists(name)) continue;
+    std::optional<std::string> text = read_small_file(name);
+    std::optional<MonthJournal> journal;
+    if (text) journal = parse_journal(*text);
+    if (!journal) return {Recovered::kNothing, failed(name, text ? EBADMSG : EIO)};
+    bool finishing = name == kFinishingName;
+    recovery.what = finishing ? Recovered::kFinished : Recovered::kUndone;
+    recovery.failure = finishing ? finish_month(*journal) : undo_month(*journal);
+    return recovery;
+  }
+  return settle_stray_set_asides();
+}
+
+}  // namespace zeblo

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/month_plan.h"
+
+namespace zeblo {
+
+// A run that carries last month over changes several names. It first writes down what it will
+// change, in a hidden journal beside the files; killed half-way, the next run in the
+// directory undoes what the journal lists. Once every new file and note is in place the
+// journal takes its second name, and the next run finishes the set instead.
+inline constexpr const char* kJournalName = ".KORVANE.KEEP";
+inline constexpr const char* kFinishingName = ".KORVANE.KEPT";
+
+// The folder beside the files where the notes of gone boards go, under their own names.
+inline constexpr const char* kGoneNotesFolder = "KORVANE.OLD";
+
+// "KORVANEn.BAK": last month's file as it was, one generation.
+std::string backup_name(std::uint8_t batch);
+// ".KORVANEn.FON.old": last month's file, linked aside until the run is done.
+std::string set_aside_name(std::uint8_t batch);
+
+struct NoteRename {
+  std::string from;
+  std::string to;
+  bool operator==(const NoteRename&) const = default;
+};
+
+struct MonthJournal {
+  std::vector<std::uint8_t> set_aside;  // batches whose last month's file is linked aside
+  std::vector<std::uint8_t> created;    // batches that had no file before the run
+  std::vector<NoteRename> renames;      // in the order they are made
+  bool operator==(const MonthJournal&) const = default;
+};
+
+// The renames that carry out the moves without one note file ever replacing another: the
+// gone boards' notes go first, then every moving note to a hidden name of its own, and from
+// there to its new name.
+std::vector<NoteRename> note_renames(std::span<const NoteMove> moves);
+
+std::string journal_text(const MonthJournal& journal);
+// Nothing for a text that is not a whole journal, or that names a file no journal would.
+std::optional<MonthJournal> parse_journal(std::string_view text);
+
+// A step that failed: the name it was on and the system's error number.
+struct StepFailure {
+  std::string name;
+  int error = 0;
+};
+using StepResult = std::optional<StepFailure>;
+
+// Puts bytes at path through a temporary file in the same directory (path + ".new"), flushed
+// before it takes the name, so that path holds either what it held or all of bytes. Only
+// while the directory is held. Returns 0 or the system's error number.
+int write_whole_file(const std::string& path, std::string_view bytes, mode_t mode);
+
+// Flushes a directory's names; a file system without directories to flush has nothing to do.
+int sync_directory(const char* path);
+
+// The steps of a run, in this order, the new directory files written between the second and
+// the third. Up to mark_journal_done, a failure leaves what undo_month takes back; after it,
+// what finish_month completes.
+// Links (or copies) last month's files aside.
+StepResult set_aside_old_files(const MonthJournal& journal);
+// Puts the journal in place, flushed with the links.
+StepResult begin_journal(const MonthJournal& journal);
+// Moves the gone boards' notes to their folder and the moving ones to their hidden names.
+StepResult clear_note_names(const MonthJournal& journal);
+// Flushes every new name, then gives the journal its second name.
+StepResult mark_journal_done();
+// Gives the moving notes their new names and last month's files their backup names; then the
+// journal goes.
+StepResult finish_month(const MonthJournal& journal);
+
+// Puts last month's set back: the renames taken back, the files that were not there removed,
+// last month's files back under their names; then the journal goes.
+StepResult undo_month(const MonthJournal& journal);
+
+// What a killed run left, and what was done with it.
+enum class Recovered { kNothing, kUndone, kFinished };
+struct Recovery {
+  Recovered what = Recovered::kNothing;
+  StepResult failure;
+};
+
+// Finishes or undoes what a killed run left in the current directory, while the caller holds
+// its lock. Fast where nothing was left: a few lstat calls.
+Recovery recover_month();
+
+}  // namespace zeblo
