@@ -218,6 +218,50 @@ TEST(CommandLine, MessagesIntoAClosedPipeStopNoFile) {
   }
 }
 
+TEST(CommandLine, NameInOtherLetterCase) {
+  struct Case {
+    std::string typed;
+    std::vector<std::string> files;  // each holds one board named after the file
+    std::string err;
+    std::string converted;  // the board of the file converted; empty when none was
+  };
+  const Case cases[] = {
+      // The one name that differs only in letter case is taken, as DOS opens it.
+      {"cbbs0589.nam", {"CBBS0589.NAM"}, "", "CBBS0589.NAM"},
+      {"CbBs0589.NaM", {"cbbs0589.nam"}, "", "cbbs0589.nam"},
+      // The exact name comes first; two variants without it are no answer.
+      {"cbbs0589.nam", {"CBBS0589.NAM", "cbbs0589.nam"}, "", "cbbs0589.nam"},
+      {"cbbs0589.nam", {"CBBS0589.NAM", "Cbbs0589.Nam"}, kWrongName, ""},
+      // Only the last part is matched so, in the directory as given.
+      {"sub/cbbs0589.nam", {"sub/CBBS0589.NAM"}, "", "sub/CBBS0589.NAM"},
+      {"SUB/cbbs0589.nam", {"sub/CBBS0589.NAM"}, kWrongName, ""},
+      {"./cbbs0589.NAM", {"CBBS0589.NAM"}, "", "CBBS0589.NAM"},
+      // Letters beyond ASCII, other characters and patterns keep today's rules.
+      {"cbbs\xc3\xa9.nam", {"CBBS\xc3\x89.NAM"}, kWrongName, ""},
+      {"cbbs0589.nam ", {"CBBS0589.NAM"}, kWrongName, ""},
+      {"cbbs*.nam", {"CBBS0589.NAM"}, kWrongName, ""},
+      {"cbbs????.nam", {"CBBS0589.NAM"}, kWrongName, ""},
+      // A directory found so is no listing, as when its name is typed exactly.
+      {"sub", {"SUB/x"}, kUnreadable, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    test::TempDir dir;
+    for (const std::string& file : c.files) {
+      fs::create_directories(fs::path(dir / file).parent_path());
+      test::write_bytes(dir / file, test::bbs_line("312-555-1007", file) + "\r\n");
+    }
+    test::RunResult r = test::run_zeblo({c.typed, "2400"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.exit_code, c.err.empty() ? 0 : 1);
+    std::string fon = dir / "KORVANE0.FON";
+    std::string converted =
+        test::path_exists(fon) ? test::slot_of(test::read_bytes(fon), 1).name : "";
+    EXPECT_EQ(converted, c.converted);
+  }
+}
+
 TEST(CommandLine, ListingGivenByPath) {
   test::TempDir listings;
   test::TempDir work;
