@@ -84,17 +84,31 @@ bool ListingReading::take(std::string_view line) {
   entry.NAME.assign(field(line, kNameColumn, kNameWidth));
   entry.PARITY.assign(field(line, kParityColumn, 1));
   entry.RATE.assign(field(line, kRateColumn, 1));
-  std::bitset<kListingLineWidth> blank;
+  // Past its end a line is blank. A fixed count of plain bytes lets the compiler take many
+  // columns at a time: this runs for every BBS line.
+  std::array<char, kListingLineWidth> padded;
+  padded.fill(' ');
+  std::memcpy(padded.data(), line.data(), line.size());
   for (std::size_t column = 0; column < kListingLineWidth; ++column) {
-    blank[column] = column >= line.size() || line[column] == ' ';
+    auto blank = static_cast<std::uint8_t>(padded[column] == ' ');
+    always_blank_[column] &= blank;
+    never_blank_[column] &= blank ^ 1U;
   }
-  always_blank_ &= blank;
-  never_blank_ &= ~blank;
   return true;
 }
 
+void ListingReading::start_as(const ListingReading& other) {
+  std::copy_n(other.table_.begin(), other.count_, table_.begin());
+  count_ = other.count_;
+  overflowed_ = other.overflowed_;
+  always_blank_ = other.always_blank_;
+  never_blank_ = other.never_blank_;
+}
+
 std::size_t ListingReading::steady_columns() const {
-  return count_ == 0 ? 0 : always_blank_.count() + never_blank_.count();
+  if (count_ == 0) return 0;
+  return static_cast<std::size_t>(std::ranges::count(always_blank_, 1) +
+                                  std::ranges::count(never_blank_, 1));
 }
 
 ListingScanner::ListingScanner() : as_bytes_(KORVANEDIR), as_utf8_(utf8_table) {}
@@ -112,23 +126,28 @@ bool ListingScanner::end_line(std::string_view line) {
     // As UTF-8 the same 80 characters.
     if (reads_bytes()) as_bytes_.take(bytes);
     if (reads_utf8()) as_utf8_.take(bytes);
-  } else {
-    if (reads_bytes()) as_bytes_.take(bytes);
-    if (reads_utf8()) {
-      std::array<char, kListingLineWidth> chars;
-      Cp437FromUtf8 converted = utf8_to_cp437(line, chars);
-      multibyte_ = multibyte_ || converted.multibyte;
-      utf8_possible_ = utf8_possible_ && converted.faithful;
-      if (reads_utf8()) as_utf8_.take({chars.data(), converted.length});
+    return reads_bytes() || reads_utf8();
+  }
+  std::array<char, kListingLineWidth> chars;
+  Cp437FromUtf8 converted;
+  if (utf8_open()) {
+    converted = utf8_to_cp437(line, chars);
+    utf8_possible_ = utf8_possible_ && converted.faithful;
+    if (converted.multibyte && !multibyte_ && (byte_order_mark_ || utf8_possible_)) {
+      as_utf8_.start_as(as_bytes_);
+      multibyte_ = true;
     }
   }
+  if (reads_bytes()) as_bytes_.take(bytes);
+  if (reads_utf8()) as_utf8_.take({chars.data(), converted.length});
   return reads_bytes() || reads_utf8();
 }
 
 void ListingScanner::conclude() {
   ended_ = true;
-  utf8_chosen_ = byte_order_mark_ || (utf8_possible_ && multibyte_ &&
-                                      as_utf8_.steady_columns() > as_bytes_.steady_columns());
+  utf8_chosen_ =
+      multibyte_ && (byte_order_mark_ ||
+                     (utf8_possible_ && as_utf8_.steady_columns() > as_bytes_.steady_columns()));
   if (utf8_chosen_) std::copy_n(utf8_table.begin(), as_utf8_.count(), KORVANEDIR.begin());
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,6 +38,9 @@ class ListingReading {
   // has no room for; it is then overflowed().
   bool take(std::string_view line);
 
+  // Goes on from where other stands, entries and columns alike.
+  void start_as(const ListingReading& other);
+
   std::uint16_t count() const { return count_; }
   bool overflowed() const { return overflowed_; }
 
@@ -50,8 +52,15 @@ class ListingReading {
   std::span<KORVANE_DIRECTORY_RECORD, kListingCapacity> table_;
   std::uint16_t count_ = 0;
   bool overflowed_ = false;
-  std::bitset<kListingLineWidth> always_blank_ = std::bitset<kListingLineWidth>().set();
-  std::bitset<kListingLineWidth> never_blank_ = std::bitset<kListingLineWidth>().set();
+  // 1 for each column still blank, or still written, in every line so far.
+  std::array<std::uint8_t, kListingLineWidth> always_blank_ = all_columns();
+  std::array<std::uint8_t, kListingLineWidth> never_blank_ = all_columns();
+
+  static constexpr std::array<std::uint8_t, kListingLineWidth> all_columns() {
+    std::array<std::uint8_t, kListingLineWidth> columns{};
+    columns.fill(1);
+    return columns;
+  }
 };
 
 // Splits listing bytes into lines and stores the BBS lines in KORVANEDIR, chunk by chunk, so a
@@ -96,8 +105,18 @@ class ListingScanner {
   bool end_line(std::string_view line);
   // Ends the listing and chooses its reading.
   void conclude();
-  bool reads_bytes() const { return !byte_order_mark_ && !as_bytes_.overflowed(); }
-  bool reads_utf8() const { return (byte_order_mark_ || utf8_possible_) && !as_utf8_.overflowed(); }
+
+  // Until the first character of more than one byte, UTF-8 reads every line as the bytes do (a
+  // byte that is no UTF-8 rules UTF-8 out, or after a byte order mark stands for itself), so
+  // the byte reading serves for both and the UTF-8 reading starts from it there (multibyte_).
+  bool reads_bytes() const { return !as_bytes_.overflowed() && !(byte_order_mark_ && multibyte_); }
+  bool reads_utf8() const {
+    return multibyte_ && (byte_order_mark_ || utf8_possible_) && !as_utf8_.overflowed();
+  }
+  // Whether a line beyond ASCII is still to be read as UTF-8.
+  bool utf8_open() const {
+    return (byte_order_mark_ || utf8_possible_) && !(multibyte_ && as_utf8_.overflowed());
+  }
   const ListingReading& chosen() const { return utf8_chosen_ ? as_utf8_ : as_bytes_; }
   // Keeps what fits of [from, to) after the characters already held of a line cut by a chunk.
   void hold(const char* from, const char* to);
@@ -109,7 +128,7 @@ class ListingScanner {
   bool first_line_ = true;
   bool byte_order_mark_ = false;
   bool utf8_possible_ = true;  // no byte read so far rules UTF-8 out
-  bool multibyte_ = false;     // a character of more than one byte was read as UTF-8
+  bool multibyte_ = false;     // a character of more than one byte started the UTF-8 reading
   bool utf8_chosen_ = false;
   ListingReading as_bytes_;  // into KORVANEDIR
   ListingReading as_utf8_;   // into a table of its own, copied over if chosen

@@ -36,5 +36,39 @@ TEST(Cp437, UpperHalfAgreesWithIconv) {
   }
 }
 
+TEST(Cp437, FromUtf8) {
+  struct Case {
+    std::string_view utf8;
+    std::size_t room;
+    std::string_view cp437;
+    bool multibyte, faithful;
+  };
+  const Case cases[] = {
+      {"Plain", 80, "Plain", false, true},
+      // Two and three bytes, a character each; the no-break space is the last byte.
+      {"Caf\xC3\xA9 \xE2\x96\x91\xC2\xA0", 80, "Caf\x82 \xB0\xFF", true, true},
+      // Only as many characters as there is room for, however many bytes they take.
+      {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\x82\x82", true, true},
+      // A character the code page lacks, a C1 control among them, stands as "?".
+      {"\xE2\x82\xAC"
+       "5",
+       80, "?5", true, false},
+      {"\xC2\x85", 80, "?", true, false},
+      // A byte that starts no character stands for itself: a stray, a cut or an overlong form.
+      {"J\x94rg", 80, "J\x94rg", false, false},
+      {"Caf\xC3", 80, "Caf\xC3", false, false},
+      {"\xC0\xAF", 80, "\xC0\xAF", false, false},
+      {"\xED\xA0\x80", 80, "\xED\xA0\x80", false, false},  // a surrogate
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    std::string out(c.room, '\0');
+    Cp437FromUtf8 read = utf8_to_cp437(c.utf8, out);
+    EXPECT_EQ(out.substr(0, read.length), c.cp437);
+    EXPECT_EQ(read.multibyte, c.multibyte);
+    EXPECT_EQ(read.faithful, c.faithful);
+  }
+}
+
 }  // namespace
 }  // namespace zeblo

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/cp437.h"
-#include "base/utf8.h"
 #include "convert/settings.h"
 #include "support/test_support.h"
 
@@ -106,21 +104,6 @@ TEST(ListingReader, LineRules) {
   }
 }
 
-// The listing as an editor saves code page 437 text in UTF-8: each byte beyond ASCII as the
-// character it stands for.
-std::string as_utf8(std::string_view cp437) {
-  std::string utf8;
-  for (char c : cp437) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      append_utf8(utf8, kCp437Upper[byte - 0x80]);
-    }
-  }
-  return utf8;
-}
-
 std::string lines(std::initializer_list<std::string> each) {
   std::string text;
   for (const std::string& line : each) text += line + "\r\n";
@@ -141,7 +124,7 @@ TEST(ListingReader, ReadsAListingSavedAsUtf8AsItsOriginal) {
   const std::string cafe_name = "Caf\x82 Ol\x82 " + std::string(23, '\xB1');
   const std::string cafe = bbs_line("312-555-0002", cafe_name, '0', '!');
   const Entry cafe_entry = {"312-555-0002", cafe_name, "0", "!"};
-  const std::string cafe_utf8 = as_utf8(cafe);
+  const std::string cafe_utf8 = test::saved_as_utf8(cafe);
   // The same line read byte for byte, as it was before: every column after the name moves.
   const Entry cafe_shifted = {"312-555-0002", cafe_utf8.substr(15, 32), cafe_utf8.substr(58, 1),
                               cafe_utf8.substr(59, 1)};
@@ -149,7 +132,7 @@ TEST(ListingReader, ReadsAListingSavedAsUtf8AsItsOriginal) {
   const std::string spells = bbs_line("312-555-0003", "\xC3\x84rger Node", '0', '!');
   const Entry spells_entry = {"312-555-0003", "\xC3\x84rger Node" + std::string(21, ' '), "0", "!"};
   // UTF-8 with a character code page 437 lacks: the euro sign in the place of an "E".
-  std::string euro = as_utf8(bbs_line("312-555-0004", "Euro Board", '0', '!'));
+  std::string euro = test::saved_as_utf8(bbs_line("312-555-0004", "Euro Board", '0', '!'));
   euro.replace(15, 1, "\xE2\x82\xAC");
   const Entry euro_bytes = {"312-555-0004", euro.substr(15, 32), euro.substr(58, 1),
                             euro.substr(59, 1)};
@@ -161,10 +144,10 @@ TEST(ListingReader, ReadsAListingSavedAsUtf8AsItsOriginal) {
        lines({header, plain, cafe, plain}),
        {plain_entry, cafe_entry, plain_entry}},
       {"saved as UTF-8",
-       as_utf8(lines({header, plain, cafe, plain})),
+       test::saved_as_utf8(lines({header, plain, cafe, plain})),
        {plain_entry, cafe_entry, plain_entry}},
       {"saved as UTF-8 with a byte order mark",
-       bom + as_utf8(lines({header, plain, cafe, plain})),
+       bom + test::saved_as_utf8(lines({header, plain, cafe, plain})),
        {plain_entry, cafe_entry, plain_entry}},
       {"a byte order mark before the first board",
        bom + lines({plain, plain}),
@@ -177,7 +160,7 @@ TEST(ListingReader, ReadsAListingSavedAsUtf8AsItsOriginal) {
       {"and a lone board that does, with nothing to line up with", lines({spells}), {spells_entry}},
       // Text that is no code page 437 listing saved as UTF-8 is read byte for byte.
       {"a stray byte rules UTF-8 out",
-       as_utf8(lines({plain, cafe})) + "Sysop J\x94rg\r\n",
+       test::saved_as_utf8(lines({plain, cafe})) + "Sysop J\x94rg\r\n",
        {plain_entry, cafe_shifted}},
       {"a character code page 437 lacks",
        lines({plain, euro, plain}),

@@ -262,6 +262,47 @@ TEST(CommandLine, NameInOtherLetterCase) {
   }
 }
 
+TEST(CommandLine, ListingSavedAsUtf8ConvertsAsItsOriginal) {
+  const std::string bom = "\xEF\xBB\xBF";
+  auto listing = [](std::string_view second_name) {
+    return test::bbs_line("312-555-0001", "First Board", '8', '~') + "\r\n" +
+           test::bbs_line("312-555-0002", second_name, '0', '!') + "\r\n" +
+           test::bbs_line("312-555-0003", "Third Board", '7', '@') + "\r\n";
+  };
+  const std::string cafe = "Caf\x82 \xB0\xB1\xB2 Ol\x82";  // code page 437
+  const std::string spells = "\xC3\x84rger Node";          // code page 437 that spells UTF-8
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string second_name;  // of the second board, a 7-O-1 board at 300 bps
+  };
+  const Case cases[] = {
+      {"code page 437", listing(cafe), cafe},
+      {"saved as UTF-8", test::saved_as_utf8(listing(cafe)), cafe},
+      {"with a byte order mark", bom + test::saved_as_utf8(listing(cafe)), cafe},
+      {"a byte order mark before plain text", bom + listing("Second Board"), "Second Board"},
+      {"code page 437 that spells UTF-8", listing(spells), spells},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::write_bytes(dir / "CBBS0589.NAM", c.bytes);
+    test::RunResult r = test::run_zeblo({"CBBS0589.NAM", "2400"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+    std::string fon = test::read_bytes(dir / "KORVANE0.FON");
+    const test::Slot expected[] = {
+        {"First Board", "312-555-0001", 2400, 8, 0, 1},
+        {c.second_name, "312-555-0002", 300, 7, 2, 1},
+        {"Third Board", "312-555-0003", 1200, 7, 1, 1},
+        {"", "", 19200, 8, 0, 1},  // the template of an empty slot
+    };
+    for (int slot = 1; slot <= 4; ++slot) {
+      EXPECT_EQ(test::slot_of(fon, slot), expected[slot - 1]) << "slot " << slot;
+    }
+  }
+}
+
 TEST(CommandLine, ListingGivenByPath) {
   test::TempDir listings;
   test::TempDir work;
