@@ -31,6 +31,20 @@ void scan_listing(benchmark::State& state) {
 }
 BENCHMARK(scan_listing);
 
+// Every line read both ways, as an editor's UTF-8 copy of a listing is.
+void scan_listing_saved_as_utf8(benchmark::State& state) {
+  const std::string listing = bench::listing_saved_as_utf8(600);
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the library's timing loop
+  for (auto _ : state) {
+    ListingScanner scanner;
+    scanner.feed(listing);
+    scanner.finish();
+    benchmark::DoNotOptimize(scanner.count());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listing.size()));
+}
+BENCHMARK(scan_listing_saved_as_utf8);
+
 void convert_three_batches(benchmark::State& state) {
   const std::string listing = listing_600();
   ListingScanner scanner;

@@ -83,6 +83,17 @@ std::uint64_t write_long_listing(const std::string& path, std::uint64_t bytes, i
   return out.close() ? lines : 0;
 }
 
+std::string listing_saved_as_utf8(int boards) {
+  std::string cp437 = listing_text(boards);
+  std::string utf8;
+  for (std::size_t at = 0; at < cp437.size(); ++at) {
+    // "Board number": the o is the 3rd character of the name, which starts in column 16.
+    bool umlaut = at >= 17 && cp437.compare(at - 2, 5, "Board") == 0;
+    utf8 += umlaut ? std::string("\xC3\xB6") : std::string(1, cp437[at]);
+  }
+  return utf8;
+}
+
 bool write_file(const std::string& path, std::string_view bytes) {
   OutFile out(path);
   out.write(bytes);

@@ -10,6 +10,9 @@ namespace bench {
 // A listing of `boards` BBS lines under a short header, with CR LF line ends and a Ctrl-Z.
 std::string listing_text(int boards);
 
+// The same with an "o" of every name as code page 437's o-umlaut, saved by an editor as UTF-8.
+std::string listing_saved_as_utf8(int boards);
+
 // Writes a listing of about `bytes` bytes: lines of kLongLine characters of other text, with
 // `boards` BBS lines spread evenly among them, flushed to disk so that no write-back runs
 // while it is read. Returns the number of lines, or 0 when the file cannot be written.

@@ -1,5 +1,7 @@
 #include "base/wildcard.h"
 
+#include <algorithm>
+
 namespace zeblo {
 
 namespace {
@@ -41,6 +43,11 @@ bool glob(std::string_view pattern, std::string_view name, LetterCase letter_cas
 }
 
 }  // namespace
+
+bool same_name_in_any_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return folded(x) == folded(y); });
+}
 
 bool wildcard_matches(std::string_view pattern, std::string_view name, WildcardRules rules) {
   if (rules == WildcardRules::kCommandLine) return glob(pattern, name, LetterCase::kExact);

@@ -17,4 +17,7 @@ enum class WildcardRules {
 // other character, brackets and backslashes included, stands for itself.
 bool wildcard_matches(std::string_view pattern, std::string_view name, WildcardRules rules);
 
+// Whether two names differ at most in the case of their ASCII letters, as DOS compares names.
+bool same_name_in_any_case(std::string_view a, std::string_view b);
+
 }  // namespace zeblo

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/cp437.h"
 #include "convert/settings.h"
 
 namespace zeblo {
@@ -22,6 +23,18 @@ constexpr std::size_t kNameColumn = 16;
 constexpr std::size_t kNameWidth = 32;
 constexpr std::size_t kParityColumn = 59;
 constexpr std::size_t kRateColumn = 60;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The UTF-8 reading's entries, until the listing's end shows which reading holds.
+std::array<KORVANE_DIRECTORY_RECORD, kListingCapacity> utf8_table;
+
+bool is_ascii(std::string_view text) {
+  // Without an early exit, so the compiler can take many bytes at a time.
+  unsigned char bits = 0;
+  for (char c : text) bits |= static_cast<unsigned char>(c);
+  return bits < 0x80;
+}
 
 bool is_bbs_line(std::string_view line) {
   return line.size() >= kMinBbsLine && line.front() >= '1' && line.front() <= '9';
@@ -59,22 +72,83 @@ class NextByte {
 
 }  // namespace
 
-ListingScanner::ListingScanner() = default;
-
-bool ListingScanner::end_line(std::string_view line) {
+bool ListingReading::take(std::string_view line) {
   if (!is_bbs_line(line)) return true;
   if (count_ == kListingCapacity) {
     overflowed_ = true;
-    ended_ = true;
     return false;
   }
-  KORVANE_DIRECTORY_RECORD& entry = KORVANEDIR[count_++];
+  KORVANE_DIRECTORY_RECORD& entry = table_[count_++];
   entry = {};
   entry.PHNUMBER.assign(field(line, 1, 12));
   entry.NAME.assign(field(line, kNameColumn, kNameWidth));
   entry.PARITY.assign(field(line, kParityColumn, 1));
   entry.RATE.assign(field(line, kRateColumn, 1));
+  // Past its end a line is blank. A fixed count of plain bytes lets the compiler take many
+  // columns at a time: this runs for every BBS line.
+  std::array<char, kListingLineWidth> padded;
+  padded.fill(' ');
+  std::memcpy(padded.data(), line.data(), line.size());
+  for (std::size_t column = 0; column < kListingLineWidth; ++column) {
+    auto blank = static_cast<std::uint8_t>(padded[column] == ' ');
+    always_blank_[column] &= blank;
+    never_blank_[column] &= blank ^ 1U;
+  }
   return true;
+}
+
+void ListingReading::start_as(const ListingReading& other) {
+  std::copy_n(other.table_.begin(), other.count_, table_.begin());
+  count_ = other.count_;
+  overflowed_ = other.overflowed_;
+  always_blank_ = other.always_blank_;
+  never_blank_ = other.never_blank_;
+}
+
+std::size_t ListingReading::steady_columns() const {
+  if (count_ == 0) return 0;
+  return static_cast<std::size_t>(std::ranges::count(always_blank_, 1) +
+                                  std::ranges::count(never_blank_, 1));
+}
+
+ListingScanner::ListingScanner() : as_bytes_(KORVANEDIR), as_utf8_(utf8_table) {}
+
+bool ListingScanner::end_line(std::string_view line) {
+  if (first_line_) {
+    first_line_ = false;
+    if (line.starts_with(kByteOrderMark)) {
+      line.remove_prefix(kByteOrderMark.size());
+      byte_order_mark_ = true;
+    }
+  }
+  std::string_view bytes = line.substr(0, kListingLineWidth);
+  if (is_ascii(bytes)) {
+    // As UTF-8 the same 80 characters.
+    if (reads_bytes()) as_bytes_.take(bytes);
+    if (reads_utf8()) as_utf8_.take(bytes);
+    return reads_bytes() || reads_utf8();
+  }
+  std::array<char, kListingLineWidth> chars;
+  Cp437FromUtf8 converted;
+  if (utf8_open()) {
+    converted = utf8_to_cp437(line, chars);
+    utf8_possible_ = utf8_possible_ && converted.faithful;
+    if (converted.multibyte && !multibyte_ && (byte_order_mark_ || utf8_possible_)) {
+      as_utf8_.start_as(as_bytes_);
+      multibyte_ = true;
+    }
+  }
+  if (reads_bytes()) as_bytes_.take(bytes);
+  if (reads_utf8()) as_utf8_.take({chars.data(), converted.length});
+  return reads_bytes() || reads_utf8();
+}
+
+void ListingScanner::conclude() {
+  ended_ = true;
+  utf8_chosen_ =
+      multibyte_ && (byte_order_mark_ ||
+                     (utf8_possible_ && as_utf8_.steady_columns() > as_bytes_.steady_columns()));
+  if (utf8_chosen_) std::copy_n(utf8_table.begin(), as_utf8_.count(), KORVANEDIR.begin());
 }
 
 void ListingScanner::hold(const char* from, const char* to) {
@@ -95,17 +169,20 @@ bool ListingScanner::feed(std::span<const char> bytes) {
   while (at < limit) {
     const char* line_end = std::min(next_cr.at_or_after(at), next_lf.at_or_after(at));
     if (line_end == limit) break;
-    // A line that lies whole in the chunk is read where it is; past its 80th character it is
-    // only searched for its end.
+    // A line that lies whole in the chunk is read where it is; past what can hold its first 80
+    // characters it is only searched for its end.
     std::string_view line;
     if (length_ == 0) {
-      line = {at, std::min(static_cast<std::size_t>(line_end - at), kListingLineWidth)};
+      line = {at, std::min(static_cast<std::size_t>(line_end - at), kHeldBytes)};
     } else {
       hold(at, line_end);
       line = held();
       length_ = 0;
     }
-    if (!end_line(line)) return false;
+    if (!end_line(line)) {
+      conclude();
+      return false;
+    }
     at = line_end + 1;
     // The empty line between the CR and LF of a pair is never stored, so it is passed over
     // here rather than looked at.
@@ -114,13 +191,14 @@ bool ListingScanner::feed(std::span<const char> bytes) {
   hold(at, limit);
   if (ctrl_z == nullptr) return true;
   end_line(held());
-  ended_ = true;
+  conclude();
   return false;
 }
 
 void ListingScanner::finish() {
-  if (!ended_ && length_ > 0) end_line(held());
-  ended_ = true;
+  if (ended_) return;
+  if (length_ > 0) end_line(held());
+  conclude();
 }
 
 ListingResult GET_KORVANE_RECORDS() {

@@ -23,20 +23,52 @@ void SHOW_HELP() {
   for (std::string_view line : kHelpLines) say_out(line);
 }
 
+// A name as a directory search takes it: the directory to search, and the last part.
+struct SearchName {
+  std::string dir;   // "." for a name without a directory part
+  std::string head;  // the directory part as given, up to its last "/"
+  std::string base;
+};
+
+SearchName search_name(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {".", "", name};
+  std::string head = name.substr(0, slash + 1);
+  return {head, head, name.substr(slash + 1)};
+}
+
+bool has_wildcard(std::string_view base) {
+  return base.find_first_of("*?") != std::string_view::npos;
+}
+
 // True when the name is an entry of any kind (a dangling link too), or when its last part
 // holds "*" or "?" and matches an entry of its directory, dot-entries included.
 bool FILE_EXISTS(const std::string& name) {
   struct stat st {};
   if (::lstat(name.c_str(), &st) == 0) return true;
-  std::size_t slash = name.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (base.find_first_of("*?") == std::string::npos) return false;
-  DirectoryEntries listing = DirectoryEntries::open(dir.c_str());
+  SearchName search = search_name(name);
+  if (!has_wildcard(search.base)) return false;
+  DirectoryEntries listing = DirectoryEntries::open(search.dir.c_str());
   while (std::optional<std::string_view> entry = listing.next()) {
-    if (wildcard_matches(base, *entry, WildcardRules::kCommandLine)) return true;
+    if (wildcard_matches(search.base, *entry, WildcardRules::kCommandLine)) return true;
   }
   return false;
+}
+
+// For a name that names no entry: the one entry of its directory that is the same name in
+// other letter case, with the directory part as given, which is the file DOS would open for
+// it. Nothing when no entry or several are, and for a pattern, which keeps its own search.
+std::optional<std::string> only_case_variant(const std::string& name) {
+  SearchName search = search_name(name);
+  if (search.base.empty() || has_wildcard(search.base)) return std::nullopt;
+  std::optional<std::string> found;
+  DirectoryEntries listing = DirectoryEntries::open(search.dir.c_str());
+  while (std::optional<std::string_view> entry = listing.next()) {
+    if (!same_name_in_any_case(search.base, *entry)) continue;
+    if (found) return std::nullopt;
+    found = search.head + std::string(*entry);
+  }
+  return found;
 }
 
 // Returns an exit code when the run ends here.
@@ -53,6 +85,10 @@ std::optional<int> CHECK_FILENAME(std::string_view first) {
     return kExitDone;
   }
   if (FILE_EXISTS(INFILE)) return std::nullopt;
+  if (std::optional<std::string> other_case = only_case_variant(INFILE)) {
+    INFILE = *other_case;
+    return std::nullopt;
+  }
   for (std::string_view line : kWrongNameLines) say(line);
   return kExitIncomplete;
 }

@@ -18,9 +18,10 @@ inline constexpr std::string_view kVersionSwitch = "--version";
 inline constexpr std::string_view kKeepSwitch = "--keep";
 inline constexpr std::string_view kChangesSwitch = "--changes";
 
-// Takes the first parameter as INFILE and the optional second as MAXBAUD. Returns an exit code
-// when the run ends here (help, version, a name that matches nothing); nothing when the run
-// goes on. Messages are printed here.
+// Takes the first parameter as INFILE and the optional second as MAXBAUD. A name that names no
+// entry, where exactly one entry of its directory is that name in other letter case, is taken
+// as that entry. Returns an exit code when the run ends here (help, version, a name that
+// matches nothing); nothing when the run goes on. Messages are printed here.
 std::optional<int> VALIDATE_PARAM(std::span<const std::string_view> params);
 
 }  // namespace zeblo

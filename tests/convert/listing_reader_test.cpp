@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,80 @@ TEST(ListingReader, LineRules) {
   };
   for (const Case& c : cases) {
     // Chunks that cut lines, line ends and the 80th column everywhere.
+    for (std::size_t chunk :
+         {c.bytes.size() + 1, std::size_t{1}, std::size_t{7}, std::size_t{80}}) {
+      SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunk));
+      EXPECT_EQ(scan(c.bytes, chunk), c.entries);
+    }
+  }
+}
+
+std::string lines(std::initializer_list<std::string> each) {
+  std::string text;
+  for (const std::string& line : each) text += line + "\r\n";
+  return text;
+}
+
+TEST(ListingReader, ReadsAListingSavedAsUtf8AsItsOriginal) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Entry> entries;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string plain = bbs_line("312-555-0001", "Plain Board", '8', '~');
+  const Entry plain_entry = {"312-555-0001", "Plain Board" + std::string(21, ' '), "8", "~"};
+  // A 7-O-1 board at 300 bps, with letters and shades beyond ASCII: as UTF-8, its columns 59
+  // and 60 lie past byte 100.
+  const std::string cafe_name = "Caf\x82 Ol\x82 " + std::string(23, '\xB1');
+  const std::string cafe = bbs_line("312-555-0002", cafe_name, '0', '!');
+  const Entry cafe_entry = {"312-555-0002", cafe_name, "0", "!"};
+  const std::string cafe_utf8 = test::saved_as_utf8(cafe);
+  // The same line read byte for byte, as it was before: every column after the name moves.
+  const Entry cafe_shifted = {"312-555-0002", cafe_utf8.substr(15, 32), cafe_utf8.substr(58, 1),
+                              cafe_utf8.substr(59, 1)};
+  // Code page 437 "\xC3\x84" (a box side and a-umlaut) happens to spell UTF-8 for A-umlaut.
+  const std::string spells = bbs_line("312-555-0003", "\xC3\x84rger Node", '0', '!');
+  const Entry spells_entry = {"312-555-0003", "\xC3\x84rger Node" + std::string(21, ' '), "0", "!"};
+  // UTF-8 with a character code page 437 lacks: the euro sign in the place of an "E".
+  std::string euro = test::saved_as_utf8(bbs_line("312-555-0004", "Euro Board", '0', '!'));
+  euro.replace(15, 1, "\xE2\x82\xAC");
+  const Entry euro_bytes = {"312-555-0004", euro.substr(15, 32), euro.substr(58, 1),
+                            euro.substr(59, 1)};
+  const Entry euro_unknown = {"312-555-0004", "?uro Board" + std::string(22, ' '), "0", "!"};
+  const std::string header = "  \xC9\xCD\xCD Chicago Area BBS Listing \xCD\xCD\xBB";
+
+  const Case cases[] = {
+      {"code page 437 as it came",
+       lines({header, plain, cafe, plain}),
+       {plain_entry, cafe_entry, plain_entry}},
+      {"saved as UTF-8",
+       test::saved_as_utf8(lines({header, plain, cafe, plain})),
+       {plain_entry, cafe_entry, plain_entry}},
+      {"saved as UTF-8 with a byte order mark",
+       bom + test::saved_as_utf8(lines({header, plain, cafe, plain})),
+       {plain_entry, cafe_entry, plain_entry}},
+      {"a byte order mark before the first board",
+       bom + lines({plain, plain}),
+       {plain_entry, plain_entry}},
+      {"a byte order mark alone", bom, {}},
+      // Code page 437 whose high characters spell UTF-8 lines up only as bytes.
+      {"code page 437 that spells UTF-8",
+       lines({plain, spells, plain}),
+       {plain_entry, spells_entry, plain_entry}},
+      {"and a lone board that does, with nothing to line up with", lines({spells}), {spells_entry}},
+      // Text that is no code page 437 listing saved as UTF-8 is read byte for byte.
+      {"a stray byte rules UTF-8 out",
+       test::saved_as_utf8(lines({plain, cafe})) + "Sysop J\x94rg\r\n",
+       {plain_entry, cafe_shifted}},
+      {"a character code page 437 lacks",
+       lines({plain, euro, plain}),
+       {plain_entry, euro_bytes, plain_entry}},
+      {"unless a byte order mark says UTF-8",
+       bom + lines({plain, euro, plain}),
+       {plain_entry, euro_unknown, plain_entry}},
+  };
+  for (const Case& c : cases) {
     for (std::size_t chunk :
          {c.bytes.size() + 1, std::size_t{1}, std::size_t{7}, std::size_t{80}}) {
       SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunk));

@@ -222,6 +222,91 @@ TEST(CommandLine, MessagesIntoAClosedPipeStopNoFile) {
   }
 }
 
+TEST(CommandLine, NameInOtherLetterCase) {
+  struct Case {
+    std::string typed;
+    std::vector<std::string> files;  // each holds one board named after the file
+    std::string err;
+    std::string converted;  // the board of the file converted; empty when none was
+  };
+  const Case cases[] = {
+      // The one name that differs only in letter case is taken, as DOS opens it.
+      {"cbbs0589.nam", {"CBBS0589.NAM"}, "", "CBBS0589.NAM"},
+      {"CbBs0589.NaM", {"cbbs0589.nam"}, "", "cbbs0589.nam"},
+      // The exact name comes first; two variants without it are no answer.
+      {"cbbs0589.nam", {"CBBS0589.NAM", "cbbs0589.nam"}, "", "cbbs0589.nam"},
+      {"cbbs0589.nam", {"CBBS0589.NAM", "Cbbs0589.Nam"}, kWrongName, ""},
+      // Only the last part is matched so, in the directory as given.
+      {"sub/cbbs0589.nam", {"sub/CBBS0589.NAM"}, "", "sub/CBBS0589.NAM"},
+      {"SUB/cbbs0589.nam", {"sub/CBBS0589.NAM"}, kWrongName, ""},
+      {"./cbbs0589.NAM", {"CBBS0589.NAM"}, "", "CBBS0589.NAM"},
+      // Letters beyond ASCII, other characters and patterns keep today's rules.
+      {"cbbs\xc3\xa9.nam", {"CBBS\xc3\x89.NAM"}, kWrongName, ""},
+      {"cbbs0589.nam ", {"CBBS0589.NAM"}, kWrongName, ""},
+      {"cbbs*.nam", {"CBBS0589.NAM"}, kWrongName, ""},
+      {"cbbs????.nam", {"CBBS0589.NAM"}, kWrongName, ""},
+      // A directory found so is no listing, as when its name is typed exactly.
+      {"sub", {"SUB/x"}, kUnreadable, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    test::TempDir dir;
+    for (const std::string& file : c.files) {
+      fs::create_directories(fs::path(dir / file).parent_path());
+      test::write_bytes(dir / file, test::bbs_line("312-555-1007", file) + "\r\n");
+    }
+    test::RunResult r = test::run_zeblo({c.typed, "2400"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.exit_code, c.err.empty() ? 0 : 1);
+    std::string fon = dir / "KORVANE0.FON";
+    std::string converted =
+        test::path_exists(fon) ? test::slot_of(test::read_bytes(fon), 1).name : "";
+    EXPECT_EQ(converted, c.converted);
+  }
+}
+
+TEST(CommandLine, ListingSavedAsUtf8ConvertsAsItsOriginal) {
+  const std::string bom = "\xEF\xBB\xBF";
+  auto listing = [](std::string_view second_name) {
+    return test::bbs_line("312-555-0001", "First Board", '8', '~') + "\r\n" +
+           test::bbs_line("312-555-0002", second_name, '0', '!') + "\r\n" +
+           test::bbs_line("312-555-0003", "Third Board", '7', '@') + "\r\n";
+  };
+  const std::string cafe = "Caf\x82 \xB0\xB1\xB2 Ol\x82";  // code page 437
+  const std::string spells = "\xC3\x84rger Node";          // code page 437 that spells UTF-8
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string second_name;  // of the second board, a 7-O-1 board at 300 bps
+  };
+  const Case cases[] = {
+      {"code page 437", listing(cafe), cafe},
+      {"saved as UTF-8", test::saved_as_utf8(listing(cafe)), cafe},
+      {"with a byte order mark", bom + test::saved_as_utf8(listing(cafe)), cafe},
+      {"a byte order mark before plain text", bom + listing("Second Board"), "Second Board"},
+      {"code page 437 that spells UTF-8", listing(spells), spells},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::write_bytes(dir / "CBBS0589.NAM", c.bytes);
+    test::RunResult r = test::run_zeblo({"CBBS0589.NAM", "2400"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+    std::string fon = test::read_bytes(dir / "KORVANE0.FON");
+    const test::Slot expected[] = {
+        {"First Board", "312-555-0001", 2400, 8, 0, 1},
+        {c.second_name, "312-555-0002", 300, 7, 2, 1},
+        {"Third Board", "312-555-0003", 1200, 7, 1, 1},
+        {"", "", 19200, 8, 0, 1},  // the template of an empty slot
+    };
+    for (int slot = 1; slot <= 4; ++slot) {
+      EXPECT_EQ(test::slot_of(fon, slot), expected[slot - 1]) << "slot " << slot;
+    }
+  }
+}
+
 TEST(CommandLine, ListingGivenByPath) {
   test::TempDir listings;
   test::TempDir work;

@@ -23,6 +23,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/cp437.h"
+#include "base/utf8.h"
+
 namespace zeblo::test {
 
 void give_up_waiting(const std::string& report) {
@@ -348,6 +351,19 @@ std::string bbs_line(std::string_view phone, std::string_view name, char setting
   line[58] = settings;
   line[59] = speed;
   return line + " Sysop Name";
+}
+
+std::string saved_as_utf8(std::string_view cp437) {
+  std::string utf8;
+  for (char c : cp437) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      append_utf8(utf8, kCp437Upper[byte - 0x80]);
+    }
+  }
+  return utf8;
 }
 
 std::string two_boards_listing() {

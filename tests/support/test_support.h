@@ -177,6 +177,10 @@ std::string bbs_line(std::string_view phone, std::string_view name, char setting
 // and DOS line ends. Board k has phone 312-555-kkkk.
 std::string listing_of(int n, std::string_view line_end = "\r\n");
 
+// Code page 437 text as an editor saves it in UTF-8: each byte beyond ASCII as the character it
+// stands for.
+std::string saved_as_utf8(std::string_view cp437);
+
 // The set-up screen's listing: Lakefront Exchange (312-555-0101, 8 data bits, 38400) and
 // Prairie Node (708-555-0202, 7 data bits, even parity, 300), then a Ctrl-Z.
 std::string two_boards_listing();
