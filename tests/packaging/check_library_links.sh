@@ -9,12 +9,15 @@ set -u
 src=$1/src
 table=$2
 
-declare -A folder_library
+declare -A folder_library is_library
 libraries=()
+folders=()
 links=()
 while IFS=$'\t' read -r library dir declared; do
   folder_library[${dir#"$src"/}]=$library
+  is_library[$library]=1
   libraries+=("$library")
+  folders+=("${dir#"$src"/}")
   links+=("$declared")
 done <"$table"
 
@@ -30,24 +33,20 @@ done < <(find "$src" -mindepth 2 -name '*.cpp' ! -name main.cpp -printf '%h\n' |
 
 for i in "${!libraries[@]}"; do
   library=${libraries[i]}
-  folder=
-  for f in "${!folder_library[@]}"; do
-    [ "${folder_library[$f]}" = "$library" ] && folder=$f
-  done
+  folder=${folders[i]}
   # The folders this one's own files include from (not its subfolders' files).
-  needed=$(find "$src/$folder" -maxdepth 1 -name '*.cpp' -o -maxdepth 1 -name '*.h' |
-    xargs sed -n 's/^#include "\(.*\)\/[^/]*".*/\1/p' | sort -u |
+  needed=$(find "$src/$folder" -maxdepth 1 \( -name '*.cpp' -o -name '*.h' \) \
+    -exec sed -n 's/^#include "\(.*\)\/[^/]*".*/\1/p' {} + | sort -u |
     while read -r used; do
       [ "$used" != "$folder" ] && [ -n "${folder_library[$used]-}" ] && echo "${folder_library[$used]}"
     done | sort -u)
+  # Of the declared links, the program's own libraries (not ncurses or the warnings).
   declared=$(tr ';' '\n' <<<"${links[i]}" | while read -r linked; do
-    for f in "${!folder_library[@]}"; do
-      [ "${folder_library[$f]}" = "$linked" ] && echo "$linked"
-    done
+    [ -n "${is_library[$linked]-}" ] && echo "$linked"
   done | sort -u)
   if [ "$needed" != "$declared" ]; then
     printf '%s (src/%s) includes from: %s\n  but links: %s\n' "$library" "$folder" \
-      "$(echo $needed)" "$(echo $declared)"
+      "$(tr '\n' ' ' <<<"$needed")" "$(tr '\n' ' ' <<<"$declared")"
     status=1
   fi
 done
