@@ -1,7 +1,7 @@
 # Thin front end over CMake: `make`, `make demo`, `make test`, `make test-repeat`, `make bench`,
 # `make bench-quick`, `make install`, `make uninstall`, `make test-clang`, `make test-lto`,
-# `make test-i386`, `make test-arm64`, `make deb`, `make screenshots`, and the hardening targets
-# `make asan`, `make fuzz` and `make check-static`.
+# `make test-gold`, `make test-lld`, `make test-i386`, `make test-arm64`, `make deb`,
+# `make screenshots`, and the hardening targets `make asan`, `make fuzz` and `make check-static`.
 MAKEFLAGS += --no-print-directory
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -10,8 +10,7 @@ SAMPLE  ?= $(CURDIR)/examples/CBBS0589.NAM
 PREFIX  ?= /usr/local
 CMAKE   := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEBLO_WERROR=$(WERROR)
 
-.PHONY: all demo test test-repeat test-clang test-lto test-i386 test-arm64 bench bench-quick \
-        install uninstall deb screenshots asan fuzz check-static clean
+.PHONY: all demo bench bench-quick install uninstall deb screenshots fuzz check-static clean
 
 all:
 	@tools/deps.sh check build
@@ -25,54 +24,75 @@ demo: all
 	@# The first entries of each written file.
 	@cd $(BUILD)/demo && for f in KORVANE*.FON; do ../fonview "$$f" | head -n 6; echo; done
 
-test:
-	@tools/deps.sh check test
-	@$(CMAKE) -DZEBLO_TESTS=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# The test suite's build variants. Each has its build tree (_dir), the tools/deps.sh step that
+# names what it needs (_deps), its build type (_type, Release unless given) and its configure
+# options (_options); ctest gets _ctest as well. One recipe below configures, builds and runs
+# every one of them.
+SUITES := test test-repeat test-clang test-lto test-gold test-lld test-i386 test-arm64 asan
+.PHONY: $(SUITES)
+
+test_dir  = $(BUILD)
+test_deps = test
 
 # Runs every test up to REPEAT times and stops at the first failure, to shake out a test that
 # fails now and then (the terminal tests above all). TESTS=regex picks tests by name.
 REPEAT ?= 20
 TESTS  ?= .
-test-repeat:
-	@tools/deps.sh check test
-	@$(CMAKE) -DZEBLO_TESTS=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-fail:$(REPEAT) -R '$(TESTS)'
+test-repeat_dir   = $(BUILD)
+test-repeat_deps  = test
+test-repeat_ctest = --repeat until-fail:$(REPEAT) -R '$(TESTS)'
 
 # The suite built with clang too, in its own build tree: two compilers find more than one.
 CLANG_BUILD ?= build-clang
-test-clang:
-	@tools/deps.sh check clang
-	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
-	  -DZEBLO_WERROR=$(WERROR) -DZEBLO_TESTS=ON >/dev/null
-	@cmake --build $(CLANG_BUILD) -j $(JOBS)
-	@ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
+test-clang_dir     = $(CLANG_BUILD)
+test-clang_deps    = clang
+test-clang_options = -DCMAKE_CXX_COMPILER=clang++
 
 # The suite built with clang, linked by lld with link-time optimization (ThinLTO, clang's own),
 # in its own build tree. The libraries hold bitcode, so LLVM's archiver makes them.
 LTO_BUILD ?= build-lto
 LTO_LINK  := -fuse-ld=lld -flto=thin
-test-lto:
-	@tools/deps.sh check lto
-	@cmake -S . -B $(LTO_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_AR=$$(command -v llvm-ar) -DCMAKE_RANLIB=$$(command -v llvm-ranlib) \
-	  -DCMAKE_CXX_FLAGS=-flto=thin -DCMAKE_EXE_LINKER_FLAGS='$(LTO_LINK)' \
-	  -DCMAKE_MODULE_LINKER_FLAGS='$(LTO_LINK)' -DCMAKE_SHARED_LINKER_FLAGS='$(LTO_LINK)' \
-	  -DZEBLO_WERROR=$(WERROR) -DZEBLO_TESTS=ON >/dev/null
-	@cmake --build $(LTO_BUILD) -j $(JOBS)
-	@ctest --test-dir $(LTO_BUILD) --output-on-failure -j $(JOBS)
+test-lto_dir     = $(LTO_BUILD)
+test-lto_deps    = lto
+test-lto_options = -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_AR=$$(command -v llvm-ar) -DCMAKE_RANLIB=$$(command -v llvm-ranlib) \
+  -DCMAKE_CXX_FLAGS=-flto=thin $(call linked_by,$(LTO_LINK))
+
+# The suite built with gcc and linked by gold, or by lld, each in its own build tree.
+test-gold_dir     = build-gold
+test-gold_deps    = gold
+test-gold_options = $(call linked_by,-fuse-ld=gold)
+test-lld_dir      = build-lld
+test-lld_deps     = lld
+test-lld_options  = $(call linked_by,-fuse-ld=lld)
 
 # The suite cross-built for another machine with Debian's cross compiler and the machine's
 # libraries from multiarch (cmake/toolchains/), in build-i386/ or build-arm64/, and run under
 # qemu-user.
-test-i386 test-arm64: test-%:
-	@tools/deps.sh check $*
-	@cmake -S . -B build-$* --toolchain cmake/toolchains/$*.cmake -DCMAKE_BUILD_TYPE=Release \
+test-i386_dir      = build-i386
+test-i386_deps     = i386
+test-i386_options  = --toolchain cmake/toolchains/i386.cmake
+test-arm64_dir     = build-arm64
+test-arm64_deps    = arm64
+test-arm64_options = --toolchain cmake/toolchains/arm64.cmake
+
+# The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build tree.
+ASAN_BUILD ?= build-asan
+asan_dir     = $(ASAN_BUILD)
+asan_deps    = test
+asan_type    = RelWithDebInfo
+asan_options = -DZEBLO_SANITIZE=address,undefined
+
+# The link options for every kind of target the build links: programs, modules, libraries.
+linked_by = -DCMAKE_EXE_LINKER_FLAGS='$(1)' -DCMAKE_MODULE_LINKER_FLAGS='$(1)' \
+  -DCMAKE_SHARED_LINKER_FLAGS='$(1)'
+
+$(SUITES):
+	@tools/deps.sh check $($@_deps)
+	@cmake -S . -B $($@_dir) $($@_options) -DCMAKE_BUILD_TYPE=$(or $($@_type),Release) \
 	  -DZEBLO_WERROR=$(WERROR) -DZEBLO_TESTS=ON >/dev/null
-	@cmake --build build-$* -j $(JOBS)
-	@ctest --test-dir build-$* --output-on-failure -j $(JOBS)
+	@cmake --build $($@_dir) -j $(JOBS)
+	@ctest --test-dir $($@_dir) --output-on-failure -j $(JOBS) $($@_ctest)
 
 # The stages in process (Google Benchmark), then whole runs against floor programs: each goal
 # with the median and range of its pairs. The listing scan reads a 1 GiB file that it writes to
@@ -114,15 +134,6 @@ screenshots: all
 	@tools/deps.sh check screenshots
 	@tools/screenshot.sh $(BUILD)/zeblo docs
 
-# The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build tree.
-ASAN_BUILD ?= build-asan
-asan:
-	@tools/deps.sh check test
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEBLO_WERROR=$(WERROR) \
-	  -DZEBLO_SANITIZE=address,undefined -DZEBLO_TESTS=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
-
 # clang-format and clang-tidy over src/, tests/ and bench/ (tidy reads the build tree's
 # compile_commands.json).
 check-static:
@@ -142,4 +153,4 @@ fuzz:
 	@tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD) $(LTO_BUILD) build-i386 build-arm64
+	rm -rf $(sort $(foreach suite,$(SUITES),$($(suite)_dir))) $(FUZZ_BUILD)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails on a formatting difference (.clang-format) or a clang-tidy warning (.clang-tidy) in the
-# program's sources, its tests and its benchmarks.
+# Fails on a hot or cold mark, a formatting difference (.clang-format) or a clang-tidy warning
+# (.clang-tidy) in the program's sources, its tests and its benchmarks.
 #   tools/check_static.sh [BUILD_DIR]   uses BUILD_DIR/compile_commands.json (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +16,12 @@ mapfile -t sources < <(find src tests bench fuzz -name '*.cpp' -o -name '*.h' | 
 # The fuzz targets build only with clang's libFuzzer, in a tree of their own; tidy reads the
 # others from this build's compile database.
 mapfile -t units < <(find src tests bench -name '*.cpp' | sort)
+
+# Code placement marks only move code about; a gain would be shown by a benchmark, and none is.
+if grep -nE '(gnu::|__attribute__ *\(\( *)(cold|hot)\b' "${sources[@]}"; then
+  echo "hot or cold marks above; leave placement to the compiler" >&2
+  exit 1
+fi
 
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"

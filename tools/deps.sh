@@ -3,8 +3,8 @@
 #   tools/deps.sh list STEP    prints the missing packages, one a line
 #   tools/deps.sh check STEP   the same as a message; fails when any is missing
 #   tools/deps.sh architectures STEP   the architectures dpkg must add before they install
-# STEP is build, test, clang, lto, i386, arm64, bench, fuzz, static, deb, screenshots or ci (ci
-# includes all of them but screenshots). A package of another machine is named name:arch; its
+# STEP is build, test, clang, lto, gold, lld, i386, arm64, bench, fuzz, static, deb, screenshots
+# or ci (ci includes all of them but screenshots). A package of another machine is named name:arch; its
 # architecture must be added (dpkg --add-architecture) before it can be installed.
 set -u
 
@@ -77,6 +77,22 @@ check_lto() {
   have_cmd ld.lld || need lld
   # The libraries hold bitcode: LLVM's archiver indexes them.
   have_cmd llvm-ar || need llvm
+}
+# gcc with another linker. Up to bookworm gold comes with binutils; later it is a package of its
+# own.
+check_gold() {
+  check_test
+  if ! have_cmd ld.gold; then
+    if apt-cache show --no-all-versions binutils-gold 2>/dev/null | grep -q '^Package:'; then
+      need binutils-gold
+    else
+      need binutils
+    fi
+  fi
+}
+check_lld() {
+  check_test
+  have_cmd ld.lld || need lld
 }
 # A cross build for Debian architecture $1 with the cross compiler for $2, its tests under
 # qemu-user's $3: the machine's libraries (the C++ runtime too) come from multiarch.
@@ -151,12 +167,14 @@ check_ci() {
   check_fuzz
   check_static
   check_lto
+  check_gold
+  check_lld
   check_i386
   check_arm64
 }
 
 case "$step" in
-  build | test | clang | lto | i386 | arm64 | bench | fuzz | static | deb | screenshots | ci)
+  build | test | clang | lto | gold | lld | i386 | arm64 | bench | fuzz | static | deb | screenshots | ci)
     "check_$step"
     ;;
   *) echo "tools/deps.sh: unknown step '$step'" >&2; exit 2 ;;

@@ -1,51 +1,56 @@
 #include "base/directory_entries.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cerrno>
+#include <new>
 
 namespace zeblo {
+namespace {
+
+DIR* checked(DIR* dir) {
+  if (dir == nullptr && errno == ENOMEM) throw std::bad_alloc();
+  return dir;
+}
+
+}  // namespace
 
 DirectoryEntries DirectoryEntries::open(const char* path) {
-  return {::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC), Owner::kThis};
+  return DirectoryEntries(checked(::opendir(path)));
 }
 
 DirectoryEntries DirectoryEntries::through(int held_fd) {
-  // A pass over a descriptor read before starts where the last one ended.
-  bool rewound = held_fd >= 0 && ::lseek(held_fd, 0, SEEK_SET) == 0;
-  return {rewound ? held_fd : -1, Owner::kCaller};
+  if (held_fd < 0) return DirectoryEntries(nullptr);
+  // The stream closes what it reads, so it gets a duplicate. The two share one open directory,
+  // and a flock on it stays until the caller's descriptor is closed too.
+  int fd = ::fcntl(held_fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return DirectoryEntries(checked(nullptr));
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return DirectoryEntries(checked(nullptr));
+  }
+  // A pass over a descriptor read before would start where the last one ended.
+  ::rewinddir(dir);
+  return DirectoryEntries(dir);
 }
 
 DirectoryEntries::~DirectoryEntries() {
-  if (owner_ == Owner::kThis && fd_ >= 0) ::close(fd_);
+  if (dir_ != nullptr) ::closedir(dir_);
+}
+
+int DirectoryEntries::fd() const {
+  return dir_ != nullptr ? ::dirfd(dir_) : -1;
 }
 
 std::optional<std::string_view> DirectoryEntries::next() {
-  if (fd_ < 0) return std::nullopt;
-  while (!done_) {
-    if (at_ == filled_) {
-      ssize_t got = ::getdents64(fd_, buffer_, sizeof buffer_);
-      if (got <= 0) {
-        done_ = true;
-        break;
-      }
-      at_ = 0;
-      filled_ = static_cast<std::size_t>(got);
-    }
-    // The buffer holds bytes, not dirent64 objects: its fields are copied out.
-    unsigned short length = 0;
-    std::memcpy(&length, buffer_ + at_ + offsetof(dirent64, d_reclen), sizeof length);
-    if (length == 0 || at_ + length > filled_) {
-      done_ = true;
-      break;
-    }
-    const char* name = buffer_ + at_ + offsetof(dirent64, d_name);
-    at_ += length;
-    return std::string_view(name);
-  }
-  return std::nullopt;
+  if (dir_ == nullptr) return std::nullopt;
+  const dirent* entry = ::readdir(dir_);
+  if (entry == nullptr) return std::nullopt;
+  return std::string_view(entry->d_name);
 }
 
 }  // namespace zeblo

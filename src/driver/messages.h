@@ -75,7 +75,7 @@ inline constexpr std::string_view kWaitingForAnotherRun =
 
 // Said after the line above where the kernel tells who holds the directory: "It is held by
 // process 1234 (flock)." The name is left out where it cannot be read.
-[[gnu::cold]] std::string lock_holder_line(pid_t pid, std::string_view command);
+std::string lock_holder_line(pid_t pid, std::string_view command);
 
 inline constexpr std::string_view kSetupNeedsTerminal =
     "The set-up screen needs a terminal; use zeblo filename [MaxBaud] instead.";

@@ -11,14 +11,16 @@ namespace zeblo {
 
 // Every text fonview prints besides the listing itself.
 
-inline constexpr std::array<std::string_view, 9> kFonviewHelpLines = {
+// Names every option of kFonviewOptions.
+inline constexpr std::array<std::string_view, 10> kFonviewHelpLines = {
     "Usage: fonview [--all] [--csv] FILE.FON...",
     "Shows the entries of Qmodem 4.x phone directory files (200 records of 118 bytes),",
     "such as the KORVANEn.FON files that zeblo writes.",
     "",
-    "  --all    show the empty slots too",
-    "  --csv    print CSV with a header row instead of a table",
-    "  --help   show this help",
+    "  -a, --all    show the empty slots too",
+    "  --csv        print CSV with a header row instead of a table",
+    "  -h, --help   show this help",
+    "  --           take every later word as a file, even one that begins with a dash",
     "",
     "Exit status: 0 all files shown, 1 a file could not be read or is damaged, 2 bad usage.",
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -20,6 +21,13 @@ std::set<std::string> names_of(DirectoryEntries& entries) {
     names.emplace(*name);
   }
   return names;
+}
+
+bool same_file(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 TEST(DirectoryEntries, YieldsEveryNameOnce) {
@@ -43,7 +51,7 @@ TEST(DirectoryEntries, YieldsEveryNameOnce) {
     SCOPED_TRACE(pass);
     DirectoryEntries through = DirectoryEntries::through(held);
     ASSERT_TRUE(through.is_open());
-    EXPECT_EQ(through.fd(), held);
+    EXPECT_TRUE(same_file(through.fd(), held));
     EXPECT_EQ(names_of(through), expected);
   }
   EXPECT_EQ(::fcntl(held, F_GETFD), FD_CLOEXEC);

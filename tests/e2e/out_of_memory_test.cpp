@@ -69,6 +69,29 @@ TEST(OutOfMemory, TheCommandLineWritesEveryFileOrEndsWithItsOneLine) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A name with a wildcard is looked for in its directory. Without memory for reading the
+// directory the run ends with its one line, not as if the name matched nothing.
+TEST(OutOfMemory, AWildcardNameThatCannotBeLookedFor) {
+  if (test::runs_emulated()) GTEST_SKIP() << "the preloaded malloc would go to the emulator";
+  if (kSanitized) GTEST_SKIP() << "the sanitizers replace malloc themselves";
+  test::TempDir dir;
+  const std::string trigger = dir / "out-of-memory";
+  test::write_bytes(trigger, "");  // memory is out from the start
+  test::RunResult r = test::run_zeblo(
+      {"CBBS*.Q"},
+      {.cwd = dir.path(),
+       .environment = {"ZEBLO_TEST_FAIL_MALLOC=" + trigger, "LD_PRELOAD=" FAILING_MALLOC_LIBRARY}});
+  EXPECT_EQ(r.exit_code, 70);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kOutOfMemory);
+}
+
 TEST(OutOfMemory, TheSetUpScreenStartsOrEndsWithItsOneLine) {
   if (test::runs_emulated()) GTEST_SKIP() << "an address space limit would bound the emulator";
   test::TempDir dir;

@@ -53,55 +53,63 @@ done'
 # --- What `complete -p` reports once the loader has run.
 got=$(fresh_bash bash --norc --noprofile -c "$setup"'
 complete -p zeblo fonview' 2>&1)
-want='complete -o filenames -F _zeblo zeblo
-complete -o filenames -F _fonview fonview'
+want='complete -F _zeblo zeblo
+complete -F _fonview fonview'
 if [ "$got" != "$want" ]; then
   printf 'complete -p:\n%s\nwanted:\n%s\n' "$got" "$want"
   status=1
 fi
 
 # --- Candidates. Each case: the line up to the cursor | the text bash asks to complete (its
-# last word without an opening quote, from after an = or :) | the candidates, sorted, joined
-# with spaces ("<none>" when there are none).
+# last word without an opening quote, from after an = or :) | the candidates in the order given,
+# joined with spaces ("<none>" when there are none) | what the completion asks of bash with
+# compopt ("-" for nothing). Files must come with "filenames", so that bash quotes them; a
+# switch without it, since bash would then list /? as ?; the rates with "nosort", so that bash
+# lists them in the order given.
 cases=$(cat <<'EOF'
-zeblo ||--changes --help --keep --version -? -h /? ? CBBS 0789.NAM CBBS$(touch pwned).NAM CBBS'x&y;.NAM CBBS0589.NAM CBBS=1.NAM FONS.DIR cbbs0689.typ lists
-zeblo cbbs0|cbbs0|CBBS0589.NAM cbbs0689.typ
-zeblo CBBS\ |CBBS\ |CBBS 0789.NAM
-zeblo "CBBS 0|CBBS 0|CBBS 0789.NAM
-zeblo 'CBBS$|CBBS$|CBBS$(touch pwned).NAM
-zeblo CBBS\'|CBBS\'|CBBS'x&y;.NAM
-zeblo CBBS=||1.NAM
-zeblo lists/|lists/|lists/CBBS0889.NAM
-zeblo -|-|--changes --help --keep --version -? -h
-zeblo --k|--k|--keep
-zeblo --keep cbbs0|cbbs0|CBBS0589.NAM cbbs0689.typ
-zeblo --changes CBBS0589.NAM 1|1|1200 14400 19200
-zeblo --keep CBBS0589.NAM 2400 ||<none>
-zeblo ?|?|?
-zeblo CBBS0589.NAM 1|1|1200 14400 19200
-zeblo CBBS0589.NAM ||1200 14400 19200 2400 300 38400 9600
-zeblo CBBS0589.NAM 2400 ||<none>
-zeblo NOTES|NOTES|<none>
-zeblo $(touch${IFS}pwned)|$(touch${IFS}pwned)|<none>
-zeblo `touch${IFS}pwned`/|`touch${IFS}pwned`/|<none>
-zeblo "$(touch pwned)|$(touch pwned)|<none>
-fonview $(touch${IFS}pwned)/|$(touch${IFS}pwned)/|<none>
-fonview ||-x.FON FONS.DIR KORVANE0.FON korvane1.fon lists
-fonview -|-|-- --all --csv --help -a -h
-fonview --c|--c|--csv
-fonview --csv k|k|KORVANE0.FON korvane1.fon
-fonview -- -|-|-x.FON
-fonview -- ||-x.FON FONS.DIR KORVANE0.FON korvane1.fon lists
+zeblo ||CBBS 0789.NAM CBBS$(touch pwned).NAM CBBS'x&y;.NAM CBBS0589.NAM CBBS=1.NAM FONS.DIR cbbs0689.typ lists /? ? -? -h --help --version --keep --changes|-
+zeblo cbbs0|cbbs0|CBBS0589.NAM cbbs0689.typ|filenames
+zeblo CBBS\ |CBBS\ |CBBS 0789.NAM|filenames
+zeblo "CBBS 0|CBBS 0|CBBS 0789.NAM|filenames
+zeblo 'CBBS$|CBBS$|CBBS$(touch pwned).NAM|filenames
+zeblo CBBS\'|CBBS\'|CBBS'x&y;.NAM|filenames
+zeblo CBBS=||1.NAM|filenames
+zeblo lists/|lists/|lists/CBBS0889.NAM|filenames
+zeblo -|-|-? -h --help --version --keep --changes|-
+zeblo --k|--k|--keep|-
+zeblo --keep cbbs0|cbbs0|CBBS0589.NAM cbbs0689.typ|filenames
+zeblo --changes CBBS0589.NAM 1|1|1200 14400 19200|nosort
+zeblo --keep CBBS0589.NAM 2400 ||<none>|-
+zeblo /?|/?|/?|-
+zeblo ?|?|?|-
+zeblo CBBS0589.NAM 1|1|1200 14400 19200|nosort
+zeblo CBBS0589.NAM ||300 1200 2400 9600 14400 19200 38400|nosort
+zeblo CBBS0589.NAM 2400 ||<none>|-
+zeblo NOTES|NOTES|<none>|-
+zeblo $(touch${IFS}pwned)|$(touch${IFS}pwned)|<none>|-
+zeblo `touch${IFS}pwned`/|`touch${IFS}pwned`/|<none>|-
+zeblo "$(touch pwned)|$(touch pwned)|<none>|-
+fonview $(touch${IFS}pwned)/|$(touch${IFS}pwned)/|<none>|-
+fonview ||-x.FON FONS.DIR KORVANE0.FON korvane1.fon lists|filenames
+fonview -|-|--all -a --csv --help -h --|-
+fonview --c|--c|--csv|-
+fonview --csv k|k|KORVANE0.FON korvane1.fon|filenames
+fonview -- -|-|-x.FON|filenames
+fonview -- ||-x.FON FONS.DIR KORVANE0.FON korvane1.fon lists|filenames
 EOF
 )
+# compopt works only inside a completion bash runs; here a function of that name takes note.
 got=$(fresh_bash bash --norc --noprofile -c "$setup"'
-while IFS="|" read -r line word want; do
-  COMP_LINE=$line COMP_POINT=${#line} COMPREPLY=()
+compopt() { [ "$1" = -o ] && asked+=("$2"); }
+while IFS="|" read -r line word want want_asked; do
+  COMP_LINE=$line COMP_POINT=${#line} COMPREPLY=() asked=()
   "_${line%% *}" "${line%% *}" "$word" ""
-  mapfile -t sorted < <(printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort)
-  joined="${sorted[*]}"
+  joined="${COMPREPLY[*]}"
   [ -n "$joined" ] || joined="<none>"
-  [ "$joined" = "$want" ] || printf "%s\n  got:  %s\n  want: %s\n" "$line" "$joined" "$want"
+  joined_asked="${asked[*]}"
+  [ -n "$joined_asked" ] || joined_asked="-"
+  [ "$joined|$joined_asked" = "$want|$want_asked" ] ||
+    printf "%s\n  got:  %s|%s\n  want: %s|%s\n" "$line" "$joined" "$joined_asked" "$want" "$want_asked"
 done' <<<"$cases" 2>&1)
 if [ -n "$got" ]; then
   printf 'candidates:\n%s\n' "$got"
@@ -123,15 +131,21 @@ EOF
     "$(printf '%q ' env -i PATH="$PATH" HOME="$tmp" TERM=tmux-256color LC_ALL=C.UTF-8 \
       INPUTRC=/dev/null BASH_COMPLETION_USER_DIR="${installed%/completions}" \
       bash --noprofile --rcfile "$tmp/bashrc" -i)" || exit 1
-  wait_for() {
+  # Waits for a line that matches the extended regular expression $1 as a whole, trailing
+  # blanks aside.
+  wait_for_line() {
     local deadline=$((SECONDS + 30))
     while [ $SECONDS -lt $deadline ]; do
       screen=$(tmux -S "$tmux_socket" capture-pane -p)
-      case $screen in *"$1"*) return 0 ;; esac
+      printf '%s\n' "$screen" | sed 's/ *$//' | grep -qxE -- "$1" && return 0
       sleep 0.05
     done
-    printf 'timed out waiting for %s; the terminal shows:\n%s\n' "$1" "$screen"
+    printf 'timed out waiting for a line %s; the terminal shows:\n%s\n' "$1" "$screen"
     return 1
+  }
+  # Waits for the line $1 itself.
+  wait_for() {
+    wait_for_line "$(printf '%s' "$1" | sed 's/[][\.*^$(){}?+|/]/\\&/g')"
   }
   # What is typed, and the line it must leave; each line is typed only once the one before
   # shows, since keys that arrive while bash runs a command are echoed out of turn.
@@ -141,8 +155,27 @@ EOF
     '$ # zeblo CBBS\$\(touch\ pwned\).NAM' "\$ # zeblo CBBS\\'x\\&y\\;.NAM"
     '$ # zeblo CBBS0589.NAM 9600' '$ # zeblo $(touch${IFS}pwned)' '$ # true; zeblo x 38400'
     '$ # fonview --csv')
+  # What Tab Tab lists: the line typed, and a line the list must hold. The rates come slowest
+  # first, not in bash's text order; /? shows as typed, not as the part after its slash.
+  listed_after=('zeblo x ' 'zeblo ')
+  listed=('300 +1200 +2400 +9600 +14400 +19200 +38400' '(.* )?/\?( .*)?')
+  listed_wanted=('$ # zeblo x' '$ # zeblo')
   if wait_for READY; then
+    for i in "${!listed_after[@]}"; do
+      tmux -S "$tmux_socket" send-keys -l "${listed_after[$i]}"
+      tmux -S "$tmux_socket" send-keys Tab Tab
+      if ! wait_for_line "${listed[$i]}"; then
+        status=1
+        break
+      fi
+      tmux -S "$tmux_socket" send-keys C-a '#' Space Enter
+      if ! wait_for "${listed_wanted[$i]}"; then
+        status=1
+        break
+      fi
+    done
     for i in "${!typed[@]}"; do
+      [ "$status" -eq 0 ] || break
       tmux -S "$tmux_socket" send-keys -l "${typed[$i]}"
       tmux -S "$tmux_socket" send-keys Tab C-a '#' Space Enter
       if ! wait_for "${wanted[$i]}"; then
@@ -151,7 +184,7 @@ EOF
       fi
     done
     got=$(printf '%s\n' "$screen" | sed -n 's/ *$//; /^\$ # /p')
-    want=$(printf '%s\n' "${wanted[@]}")
+    want=$(printf '%s\n' "${listed_wanted[@]}" "${wanted[@]}")
     if [ "$status" -eq 0 ] && [ "$got" != "$want" ]; then
       printf 'in the terminal:\n%s\nwanted:\n%s\n' "$got" "$want"
       status=1

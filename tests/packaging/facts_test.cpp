@@ -170,8 +170,9 @@ Options readme_options(const std::string& readme, const std::string& program) {
   return options;
 }
 
-// What the program's bash completion offers, completing line in an empty directory.
-std::set<std::string> completion_offers(const std::string& program, const std::string& line) {
+// What the program's bash completion offers, in its order, completing line in an empty
+// directory.
+std::vector<std::string> completion_offers(const std::string& program, const std::string& line) {
   test::TempDir empty;
   std::string word = line.substr(line.rfind(' ') + 1);
   std::string script =
@@ -188,10 +189,10 @@ std::set<std::string> completion_offers(const std::string& program, const std::s
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  std::set<std::string> offers;
+  std::vector<std::string> offers;
   std::istringstream in(run.out);
   for (std::string offer; std::getline(in, offer);) {
-    if (!offer.empty()) offers.insert(offer);
+    if (!offer.empty()) offers.push_back(offer);
   }
   return offers;
 }
@@ -233,9 +234,10 @@ TEST(Facts, EveryRateStatedIsOneTheProgramTakes) {
   }
 }
 
-TEST(Facts, TheCompletionOffersTheCommandLineRates) {
-  std::set<std::string> rates;
-  for (int rate : kCommandLineRates) rates.insert(std::to_string(rate));
+// Slowest first: bash lists them in the order offered.
+TEST(Facts, TheCompletionOffersTheCommandLineRatesInOrder) {
+  std::vector<std::string> rates;
+  for (int rate : kCommandLineRates) rates.push_back(std::to_string(rate));
   EXPECT_EQ(completion_offers("zeblo", "zeblo CBBS0589.NAM "), rates);
   EXPECT_EQ(completion_offers("zeblo", "zeblo --keep CBBS0589.NAM "), rates);
   EXPECT_EQ(completion_offers("zeblo", "zeblo --changes CBBS0589.NAM "), rates);
@@ -252,11 +254,12 @@ TEST(Facts, EveryPlaceGivesTheOptionsTheProgramParses) {
     std::string name;
     Options parsed;
     std::string help;
+    bool help_names_all;  // zeblo's help screen is prose and names no option
   };
   const std::string readme = source_text("README.md");
   const Program programs[] = {
-      {"zeblo", zeblo_options(), lines_of(kHelpLines)},
-      {"fonview", fonview_options(), lines_of(kFonviewHelpLines)},
+      {"zeblo", zeblo_options(), lines_of(kHelpLines), false},
+      {"fonview", fonview_options(), lines_of(kFonviewHelpLines), true},
   };
   for (const Program& program : programs) {
     SCOPED_TRACE(program.name);
@@ -267,23 +270,17 @@ TEST(Facts, EveryPlaceGivesTheOptionsTheProgramParses) {
     // A word that starts with a dash is offered every option; zeblo's first word is offered
     // its switches and the listings, of which the empty directory has none.
     std::string line = program.name == "zeblo" ? "zeblo " : program.name + " -";
-    EXPECT_EQ(completion_offers(program.name, line), program.parsed)
+    std::vector<std::string> offered = completion_offers(program.name, line);
+    EXPECT_EQ(Options(offered.begin(), offered.end()), program.parsed)
         << "in completions/" << program.name;
-    // The help screens are short: they may leave a spelling out, but name none that is not.
+    // A help screen names no option the program does not take, and fonview's names each one.
     Options helped = options_in(program.help);
-    EXPECT_TRUE(std::ranges::includes(program.parsed, helped))
-        << "--help names " << testing::PrintToString(helped);
-  }
-}
-
-TEST(Facts, FonviewHelpNamesEveryOptionButTheEndOfOptions) {
-  Options helped = options_in(lines_of(kFonviewHelpLines));
-  for (const FonviewOptionName& entry : kFonviewOptions) {
-    if (entry.option == FonviewOption::kEndOfOptions) continue;
-    bool named = std::ranges::any_of(kFonviewOptions, [&](const FonviewOptionName& other) {
-      return other.option == entry.option && helped.contains(std::string(other.name));
-    });
-    EXPECT_TRUE(named) << "fonview --help names no spelling of " << entry.name;
+    if (program.help_names_all) {
+      EXPECT_EQ(helped, program.parsed) << "in --help";
+    } else {
+      EXPECT_TRUE(std::ranges::includes(program.parsed, helped))
+          << "--help names " << testing::PrintToString(helped);
+    }
   }
 }
 
