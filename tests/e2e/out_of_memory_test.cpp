@@ -1,5 +1,8 @@
 // The built program where memory runs out: at address space limits from the least it starts
 // in up to where it has all it needs, it ends with exit 70 and its one line, or does its work.
+// The least is found with --version; a run with other parameters and environment (the shell's
+// in tmux) has a little more on its stack, so at that limit a dynamically linked program may
+// not even be loaded.
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,8 @@ constexpr const char* kListing = "CBBS0589.NAM";
 constexpr std::array<const char*, 3> kFon = {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"};
 const std::string kOutOfMemory = "ZEBLO stopped on an internal error: std::bad_alloc\n";
 constexpr rlim_t kKiB = 1024;
+// What the dynamic loader exits with when it cannot map the program's libraries.
+constexpr int kNotLoaded = 127;
 
 test::RunOptions limited(const std::string& dir, rlim_t bytes) {
   return {.cwd = dir, .before_exec = [bytes] {
@@ -54,6 +59,12 @@ TEST(OutOfMemory, TheCommandLineWritesEveryFileOrEndsWithItsOneLine) {
     for (const char* fon : kFon) std::remove((dir / fon).c_str());
     test::RunResult r = test::run_zeblo({kListing}, limited(dir.path(), *least + extra));
     EXPECT_EQ(r.out, "");
+    if (r.exit_code == kNotLoaded && extra == 0) {
+      // Only at the least limit, and then the program never ran.
+      EXPECT_EQ(r.err.find("ZEBLO"), std::string::npos) << r.err;
+      for (const char* fon : kFon) EXPECT_FALSE(test::path_exists(dir / fon)) << fon;
+      continue;
+    }
     if (r.exit_code == 70) {
       EXPECT_EQ(r.err, kOutOfMemory);
     } else {
@@ -98,6 +109,8 @@ TEST(OutOfMemory, TheSetUpScreenStartsOrEndsWithItsOneLine) {
   test::write_bytes(dir / kListing, test::listing_of(10));
   std::optional<rlim_t> least = least_address_space(dir.path());
   if (!least) GTEST_SKIP() << "the program does not run under an address space limit here";
+  bool own_line_seen = false;
+  bool screen_seen = false;
   // Up to well past what ncurses needs to start.
   for (rlim_t extra = 0; extra <= 2048 * kKiB; extra += 128 * kKiB) {
     const std::string size = std::to_string((*least + extra) / kKiB) + " KiB";
@@ -112,15 +125,25 @@ TEST(OutOfMemory, TheSetUpScreenStartsOrEndsWithItsOneLine) {
         },
         "the screen or the end at " + size);
     if (screen.find(hint) != std::string::npos) {
+      screen_seen = true;
       tmux.send_keys("Escape");
       screen = tmux.wait_for("EXIT:");
       EXPECT_NE(screen.find("EXIT:0 SANE:yes"), std::string::npos) << screen;
+    } else if (extra == 0 && screen.find("EXIT:" + std::to_string(kNotLoaded) + " SANE:yes") !=
+                                 std::string::npos) {
+      // The loader gave up at the least limit: the program never ran.
+      EXPECT_EQ(screen.find("ZEBLO"), std::string::npos) << screen;
     } else {
       // Never the terminal type's fault, never a crash; and the terminal is as it was.
-      EXPECT_NE(screen.find(kOutOfMemory + "EXIT:70 SANE:yes"), std::string::npos) << screen;
+      const bool own_line = screen.find(kOutOfMemory + "EXIT:70 SANE:yes") != std::string::npos;
+      EXPECT_TRUE(own_line) << screen;
+      own_line_seen = own_line_seen || own_line;
     }
     EXPECT_EQ(tmux.pane_value("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0");
   }
+  // Both ends were reached: the program's own line below what it needs, the screen above.
+  EXPECT_TRUE(own_line_seen);
+  EXPECT_TRUE(screen_seen);
 }
 
 }  // namespace
