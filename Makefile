@@ -153,4 +153,23 @@ fuzz:
 	@tools/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(sort $(foreach suite,$(SUITES),$($(suite)_dir))) $(FUZZ_BUILD)
+	rm -rf $(sort $(foreach suite,$(SUITES),$($(suite)_dir))) $(FUZZ_BUILD) build-s390x
+
+# The source package, then the package built from it in a clean bookworm chroot as a normal
+# user (as asked for, with noopt, and cross-built for arm64 without the tests), each checked
+# with lintian. Runs as root; the chroot is kept in $(BUILD)/chroot, so a second run is quick.
+.PHONY: deb-chroot
+deb-chroot:
+	@tools/deps.sh check chroot
+	@tools/deb_chroot.sh $(BUILD) $(JOBS)
+
+# The suite built for s390x, big-endian, in build-s390x/, against s390x's libraries unpacked into
+# build-s390x/sysroot, and run under qemu-s390x.
+.PHONY: test-s390x
+test-s390x:
+	@tools/deps.sh check s390x
+	@tools/s390x_sysroot.sh build-s390x/sysroot
+	@cmake -S . -B build-s390x --toolchain cmake/toolchains/s390x.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DZEBLO_SYSROOT=$(CURDIR)/build-s390x/sysroot -DZEBLO_WERROR=$(WERROR) -DZEBLO_TESTS=ON >/dev/null
+	@cmake --build build-s390x -j $(JOBS)
+	@ctest --test-dir build-s390x --output-on-failure -j $(JOBS)

@@ -10,14 +10,7 @@ build=${1:-build}
 out=$build/deb
 
 rm -rf "$out"
-mkdir -p "$out/zeblo"
-# The tree as a developer has it, uncommitted changes too, without build trees and what an
-# earlier package build left in debian/.
-tar -c --exclude='./build*' --exclude="./${build#./}" --exclude=./.git --exclude=./.cache \
-  --exclude='./obj-*' \
-  --exclude=./debian/zeblo --exclude=./debian/.debhelper --exclude=./debian/files \
-  --exclude='./debian/*.substvars' --exclude=./debian/debhelper-build-stamp \
-  --exclude=./debian/tmp . | tar -x -C "$out/zeblo"
+tools/copy_tree.sh "$out/zeblo" "$build"
 
 (cd "$out/zeblo" && dpkg-buildpackage -us -uc -b)
 

@@ -3,17 +3,30 @@
 #   tools/deps.sh list STEP    prints the missing packages, one a line
 #   tools/deps.sh check STEP   the same as a message; fails when any is missing
 #   tools/deps.sh architectures STEP   the architectures dpkg must add before they install
-# STEP is build, test, clang, lto, gold, lld, i386, arm64, bench, fuzz, static, deb, screenshots
-# or ci (ci includes all of them but screenshots). A package of another machine is named name:arch; its
-# architecture must be added (dpkg --add-architecture) before it can be installed.
+#   tools/deps.sh packages STEP   every package the step needs, whatever this machine has
+# STEP is build, test, clang, lto, gold, lld, i386, arm64, s390x, bench, fuzz, static, deb, chroot,
+# screenshots or ci (ci includes all of them but s390x and screenshots). A package of another
+# machine is named name:arch; its architecture must be added (dpkg --add-architecture) before it
+# can be installed. debian/control's Build-Depends name what `packages deb` names
+# (tests/packaging/build_depends_test.sh keeps the two equal).
 set -u
 
 mode=${1:-list}
 step=${2:-build}
 
-have_cmd() { command -v "$1" >/dev/null 2>&1; }
-have_file() { local f; for f in "$@"; do [ -e "$f" ] && return 0; done; return 1; }
-have_package() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' installed$'; }
+# `packages` takes the machine as bare, so that every package a step may need is named.
+bare=0
+[ "$mode" = packages ] && bare=1
+have_cmd() { [ $bare -eq 0 ] && command -v "$1" >/dev/null 2>&1; }
+have_file() {
+  local f
+  [ $bare -eq 0 ] || return 1
+  for f in "$@"; do [ -e "$f" ] && return 0; done
+  return 1
+}
+have_package() {
+  [ $bare -eq 0 ] && dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' installed$'
+}
 
 missing=()
 need() { missing+=("$1"); }
@@ -110,6 +123,16 @@ check_cross() {
 }
 check_i386() { check_cross i386 i686-linux-gnu qemu-i386; }
 check_arm64() { check_cross arm64 aarch64-linux-gnu qemu-aarch64; }
+# A big-endian build: the cross compiler and qemu here, s390x's own libraries in a sysroot that
+# tools/s390x_sysroot.sh unpacks (dpkg --add-architecture s390x first, for apt-get download).
+check_s390x() {
+  have_cmd cmake || need cmake
+  have_cmd make || need make
+  have_cmd pkg-config || need pkg-config
+  have_cmd s390x-linux-gnu-g++ || need g++-s390x-linux-gnu
+  have_cmd qemu-s390x || need qemu-user
+  check_test_tools
+}
 check_static() {
   check_test
   have_file /usr/include/benchmark/benchmark.h || need libbenchmark-dev
@@ -122,8 +145,7 @@ check_deb() {
   have_cmd dh || need debhelper
   have_cmd lintian || need lintian
   # dpkg-buildpackage wants it installed by name, on top of what debian/control lists.
-  dpkg-query -W -f='${Status}' build-essential 2>/dev/null | grep -q ' installed$' ||
-    need build-essential
+  have_package build-essential || need build-essential
   # The package's build runs the test suite unless told not to.
   case " ${DEB_BUILD_OPTIONS-} " in
     *" nocheck "*) ;;
@@ -131,7 +153,7 @@ check_deb() {
   esac
   # dpkg-buildpackage goes by the package names in debian/control (and build-essential), not
   # by the commands: ask it what it would miss. DEB_BUILD_PROFILES=nocheck drops the test ones.
-  if have_cmd dpkg-checkbuilddeps; then
+  if [ $bare -eq 0 ] && have_cmd dpkg-checkbuilddeps; then
     local word other=0
     for word in $(dpkg-checkbuilddeps "$(dirname "$0")/../debian/control" 2>&1 |
       sed -n 's/.*Unmet build dependencies: //p'); do
@@ -143,6 +165,11 @@ check_deb() {
       esac
     done
   fi
+}
+# The package built in a clean chroot: debootstrap makes it, dpkg-dev makes the source package.
+check_chroot() {
+  have_cmd debootstrap || need debootstrap
+  have_cmd dpkg-source || need dpkg-dev
 }
 check_completion() {
   have_file /usr/share/bash-completion/bash_completion || need bash-completion
@@ -163,6 +190,7 @@ check_ci() {
   # Without it the completion test is skipped.
   check_completion
   check_deb
+  check_chroot
   have_file /usr/include/benchmark/benchmark.h || need libbenchmark-dev
   check_fuzz
   check_static
@@ -174,7 +202,8 @@ check_ci() {
 }
 
 case "$step" in
-  build | test | clang | lto | gold | lld | i386 | arm64 | bench | fuzz | static | deb | screenshots | ci)
+  build | test | clang | lto | gold | lld | i386 | arm64 | s390x | bench | fuzz | static | deb | \
+    chroot | screenshots | ci)
     "check_$step"
     ;;
   *) echo "tools/deps.sh: unknown step '$step'" >&2; exit 2 ;;
@@ -193,7 +222,7 @@ architectures() {
 
 case "$mode" in
   architectures) [ ${#missing[@]} -eq 0 ] || architectures ;;
-  list) [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}" ;;
+  list | packages) [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}" ;;
   check)
     if [ ${#missing[@]} -gt 0 ]; then
       echo "Missing what '$step' needs. Install it with:" >&2
