@@ -19,6 +19,9 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+
+#include "toolkit/list_input.h"
 
 namespace zeblo::test {
 
@@ -315,6 +318,10 @@ std::string bbs_line(std::string_view phone, std::string_view name, char setting
   line[58] = settings;
   line[59] = speed;
   return line + " Sysop Name";
+}
+
+void pause_past_double_click() {
+  std::this_thread::sleep_for(kDoubleClickTime + std::chrono::milliseconds(200));
 }
 
 std::string two_boards_listing() {
