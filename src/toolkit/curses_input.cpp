@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,7 +25,7 @@ struct InputState {
   std::vector<std::pair<int, Key>> entry_codes;  // keys that the terminfo entry numbers itself
   bool motion = false;                           // mouse motion reporting was switched on
   bool releases = false;                         // the terminal reports a button let go
-  std::optional<Event> pending;                  // a release to hand over before reading on
+  std::deque<Event> pending;                     // events to hand over before reading on
 };
 // Made on first use: a static object with a destructor would be set up by every run, and the
 // command line never opens the screen.
@@ -160,13 +160,11 @@ Event key_event(int code, wint_t ch) {
 
 constexpr mmask_t kReleases = BUTTON1_RELEASED | BUTTON3_RELEASED;
 
-// A mouse report as an event; nothing for reports the pickers do not use (the middle button,
-// say). A press and its release that ncurses joined into a click, because they came together,
-// are handed over one after the other; so is each press where the terminal reports no
-// releases.
-std::optional<Event> mouse_event() {
-  MEVENT m{};
-  if (getmouse(&m) != OK) return std::nullopt;
+// One mouse report as events, at the end of pending; none for reports the pickers do not use
+// (the middle button, say). A press and its release that ncurses joined into a click, because
+// they came together, are handed over one after the other; so is each press where the terminal
+// reports no releases.
+void add_mouse_events(const MEVENT& m, std::deque<Event>& pending) {
   constexpr struct {
     mmask_t mask;  // not "buttons": term.h takes that name for a capability
     EventType type;
@@ -180,16 +178,35 @@ std::optional<Event> mouse_event() {
       {BUTTON4_PRESSED, EventType::kWheelUp, EventType::kWheelUp},
       {BUTTON5_PRESSED, EventType::kWheelDown, EventType::kWheelDown},
   };
+  // Where ncurses reports both buttons let go at once, the report did not say which; the list
+  // matches it to its press (list_input.cpp).
+  if ((m.bstate & kReleases) == kReleases) {
+    pending.push_back(mouse_at(EventType::kMouseUp, m.x + 1, m.y + 1));
+    return;
+  }
   for (const auto& report : kReports) {
     if ((m.bstate & report.mask) == 0) continue;
     Event e = mouse_at(report.type, m.x + 1, m.y + 1);
+    pending.push_back(e);
     bool clicked = (m.bstate & (BUTTON1_CLICKED | BUTTON3_CLICKED)) != 0;
     if (report.release != report.type && (clicked || !input_state().releases)) {
-      input_state().pending = mouse_at(report.release, e.col, e.row);
+      pending.push_back(mouse_at(report.release, e.col, e.row));
     }
-    return e;
+    return;
   }
-  return std::nullopt;
+}
+
+// The mouse reports that ncurses holds, oldest first. Reports that came in together are
+// decoded together, and getmouse gives them newest first, one a call: taking only the first
+// would lose the press before a drag, and a click with it.
+std::optional<Event> mouse_events() {
+  std::vector<MEVENT> reports;
+  for (MEVENT m{}; getmouse(&m) == OK; m = {}) reports.push_back(m);
+  std::deque<Event>& pending = input_state().pending;
+  std::size_t before = pending.size();
+  for (auto it = reports.rbegin(); it != reports.rend(); ++it) add_mouse_events(*it, pending);
+  if (pending.size() == before) return std::nullopt;
+  return waiting_event();
 }
 
 }  // namespace
@@ -205,12 +222,11 @@ namespace {
 
 // GNU screen holds back a lone Esc for as long as the program inside has any mouse reporting
 // on, until the next key comes: there the Esc key is worth more than the mouse. It names
-// itself in STY (tmux, which passes Esc on in time, uses the same terminal types).
+// itself in STY (tmux, which passes Esc on in time, uses the same terminal types, but not STY).
 bool inside_gnu_screen() {
-  const char* type = std::getenv("TERM");
+  // Whatever TERM says: screen's own "term" setting often names xterm-256color.
   const char* session = std::getenv("STY");
-  return type != nullptr && std::string_view(type).starts_with("screen") && session != nullptr &&
-         *session != '\0';
+  return session != nullptr && *session != '\0';
 }
 
 }  // namespace
@@ -221,7 +237,7 @@ void start_input() {
 }
 
 void start_mouse() {
-  input_state().pending.reset();
+  input_state().pending.clear();
   if (inside_gnu_screen()) return;
   mmask_t wanted = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON3_PRESSED | BUTTON3_CLICKED |
                    kReleases | BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
@@ -245,18 +261,20 @@ void stop_mouse() {
     std::fflush(stdout);
   }
   input_state().motion = false;
-  input_state().pending.reset();
+  input_state().pending.clear();
   mousemask(0, nullptr);
 }
 
 std::optional<Event> waiting_event() {
-  std::optional<Event> e = input_state().pending;
-  input_state().pending.reset();
+  std::deque<Event>& pending = input_state().pending;
+  if (pending.empty()) return std::nullopt;
+  Event e = pending.front();
+  pending.pop_front();
   return e;
 }
 
 std::optional<Event> input_event(int code, wint_t ch) {
-  if (code == KEY_CODE_YES && ch == KEY_MOUSE) return mouse_event();
+  if (code == KEY_CODE_YES && ch == KEY_MOUSE) return mouse_events();
   return key_event(code, ch);
 }
 

@@ -19,7 +19,7 @@ void start_mouse();
 void stop_mouse();
 
 // An event made here that is due before the next read: the release of a press, where the
-// terminal reports none.
+// terminal reports none, or a mouse report that came in with the one handed over.
 std::optional<Event> waiting_event();
 
 // What wget_wch gave, its result and its character, as an event; nothing for what the pickers

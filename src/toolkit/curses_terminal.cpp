@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -338,6 +339,11 @@ Event CursesTerminal::next_event() {
     }
     return *e;
   }
+}
+
+std::chrono::milliseconds CursesTerminal::now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
 }
 
 void give_terminal_back() {

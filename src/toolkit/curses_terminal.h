@@ -44,6 +44,7 @@ class CursesTerminal final : public Terminal {
   void present(const TextScreen& screen) override;
   void repaint(const TextScreen& screen) override;
   Event next_event() override;
+  std::chrono::milliseconds now() override;
 
  private:
   bool started_ = false;

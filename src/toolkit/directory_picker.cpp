@@ -13,6 +13,7 @@
 #include "toolkit/directory_listing.h"
 #include "toolkit/key_bindings.h"
 #include "toolkit/list_frame.h"
+#include "toolkit/list_input.h"
 #include "toolkit/screen_ops.h"
 
 namespace zeblo {
@@ -144,11 +145,13 @@ struct Picker {
 
   void move_to(int index) { highlighted = std::clamp(index, 0, count() - 1); }
 
-  // Carries out what the event means for the list. Returns the status the picker closes with,
-  // or nothing while it stays open.
-  std::optional<std::int16_t> apply(const Event& e) {
+  EntryPlaces places() const { return {g, first, count(), columns()}; }
+
+  // Carries out the step in the list. Returns the status the picker closes with, or nothing
+  // while it stays open.
+  std::optional<std::int16_t> apply(const ListStep& step) {
     const int h = highlighted;
-    switch (bound_action(kDirectoryPickerBindings, e)) {
+    switch (step.action) {
       case ListAction::kUp:
         move_to(h - columns());
         break;
@@ -174,15 +177,10 @@ struct Picker {
         move_to(count() - 1);
         break;
       case ListAction::kPoint:
-        if (int at = entry_at(g, e, first, count(), columns()); at >= 0) move_to(at);
+        move_to(step.entry);
         break;
       case ListAction::kChoose:
-        // A click chooses only the file it falls on; anywhere else it does nothing.
-        if (e.type != EventType::kKey) {
-          int at = entry_at(g, e, first, count(), columns());
-          if (at < 0) break;
-          move_to(at);
-        }
+        if (step.entry >= 0) move_to(step.entry);  // a click, on the file it chooses
         return kDirChosen;
       case ListAction::kLeave:
         return kDirEscaped;
@@ -200,21 +198,29 @@ struct Picker {
 Event wait_for_any_key(const ListFrame& g, const std::string& title) {
   std::vector<DirectoryEntry> none;
   Picker picker{g, title, none};
-  MouseClicks clicks;
-  constexpr int kAnywhere = 0;
+  ListInput input;
   for (;;) {
     picker.draw_box();
     WRITEBETWEEN(g.left + 1, g.right - 1, g.top + 1 + (g.rows - 1) / 2, DTTT.body_attr & 15,
                  DTTT.body_attr >> 4, kNoFilesFound);
-    Event e = clicks.taken(show_and_wait(), kAnywhere);
+    Event e = show_and_wait();
     switch (e.type) {
-      case EventType::kMouseMove:
-      case EventType::kMouseLeft:
-      case EventType::kMouseRight:
       case EventType::kResize:
         break;
-      default:
+      case EventType::kKey:
+      case EventType::kWheelUp:
+      case EventType::kWheelDown:
+      case EventType::kAbort:
         return e;
+      default:
+        // A click anywhere, with either button, is a key too.
+        switch (input.step(e, {}).action) {
+          case ListAction::kChoose:
+          case ListAction::kLeave:
+            return e;
+          default:
+            break;
+        }
     }
   }
 }
@@ -270,14 +276,14 @@ std::string DISPLAY_DIRECTORY(std::string_view mask, std::int16_t& status) {
   }
 
   Picker picker{g, title, files};
-  MouseClicks clicks;
+  ListInput input;
   for (;;) {
     picker.draw();
     Event e = show_and_wait();
     if (e.type == EventType::kAbort) return finish(kDirAborted, e, {});
-    e = clicks.taken(e, entry_at(g, e, picker.first, picker.count(), columns()));
     if (e.type != EventType::kMouseMove && e.type != EventType::kResize) picker.message.clear();
-    std::optional<std::int16_t> closed = picker.apply(e);
+    std::optional<std::int16_t> closed =
+        picker.apply(input.step(e, kDirectoryPickerBindings, picker.places()));
     if (!closed) continue;
     if (*closed != kDirChosen) return finish(*closed, e, {});
     const DirectoryEntry& file = files[static_cast<std::size_t>(picker.highlighted)];

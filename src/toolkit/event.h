@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
+
 #include "toolkit/text_screen.h"
 
 namespace zeblo {
@@ -31,6 +34,7 @@ enum class EventType {
   kMouseLeftUp,   // the left button let go
   kMouseRight,    // the right button pressed
   kMouseRightUp,  // the right button let go
+  kMouseUp,       // a button let go, and the report does not say which
   kWheelUp,
   kWheelDown,
   kResize,   // the screen must be presented again
@@ -79,6 +83,12 @@ class Terminal {
   virtual void repaint(const TextScreen& screen) = 0;
   // Blocks until the user does something.
   virtual Event next_event() = 0;
+  // The time on a steady clock, from any start: when the last event came, or later.
+  virtual std::chrono::milliseconds now() = 0;
+
+  // When the last click that closed a list was let go, by now(); kept by the lists
+  // (list_input.h), with the clock it was read from.
+  std::optional<std::chrono::milliseconds> closing_click;
 };
 
 // The terminal the pickers talk to while the set-up runs.

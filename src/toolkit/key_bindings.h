@@ -24,8 +24,8 @@ enum class ListAction {
   kToggle,  // the space bar: mark the entry, or switch the details off and on
 };
 
-// One input and its action: a key (with type kKey), or a mouse event (key left kNone). A button
-// acts when it is let go, and only as MouseClicks (list_frame.h) lets it.
+// One input and its action: a key (with type kKey), or the wheel (key left kNone). What the
+// mouse's buttons and moves do is the same in every list (ListInput, list_input.h).
 struct KeyBinding {
   EventType type;
   Key key;
@@ -46,10 +46,6 @@ inline constexpr KeyBinding kPickListBindings[] = {
     {EventType::kKey, Key::kEnter, ListAction::kChoose},
     {EventType::kKey, Key::kEsc, ListAction::kLeave},
     {EventType::kKey, Key::kSpace, ListAction::kToggle},
-    {EventType::kMouseMove, Key::kNone, ListAction::kPoint},
-    {EventType::kMouseLeft, Key::kNone, ListAction::kPoint},
-    {EventType::kMouseLeftUp, Key::kNone, ListAction::kChoose},
-    {EventType::kMouseRightUp, Key::kNone, ListAction::kLeave},
     {EventType::kWheelUp, Key::kNone, ListAction::kPrevious},
     {EventType::kWheelDown, Key::kNone, ListAction::kNext},
 };
@@ -69,10 +65,6 @@ inline constexpr KeyBinding kDirectoryPickerBindings[] = {
     {EventType::kKey, Key::kEnter, ListAction::kChoose},
     {EventType::kKey, Key::kEsc, ListAction::kLeave},
     {EventType::kKey, Key::kSpace, ListAction::kToggle},
-    {EventType::kMouseMove, Key::kNone, ListAction::kPoint},
-    {EventType::kMouseLeft, Key::kNone, ListAction::kPoint},
-    {EventType::kMouseLeftUp, Key::kNone, ListAction::kChoose},
-    {EventType::kMouseRightUp, Key::kNone, ListAction::kLeave},
     {EventType::kWheelUp, Key::kNone, ListAction::kPrevious},
     {EventType::kWheelDown, Key::kNone, ListAction::kNext},
 };

@@ -27,29 +27,6 @@ int first_in_view(const ListFrame& frame, int first, int highlighted, int count,
   return first_row * columns;
 }
 
-Event MouseClicks::taken(const Event& e, int entry) {
-  Event as_taken = e;
-  switch (e.type) {
-    case EventType::kMouseLeftUp:
-      if (entry < 0 || entry != last_entry_) as_taken.type = EventType::kMouseMove;
-      break;
-    case EventType::kMouseRightUp:
-      if (!seen_) as_taken.type = EventType::kMouseMove;
-      break;
-    case EventType::kMouseMove:
-    case EventType::kMouseLeft:
-    case EventType::kMouseRight:
-    case EventType::kWheelUp:
-    case EventType::kWheelDown:
-      break;
-    default:
-      return e;
-  }
-  seen_ = true;
-  last_entry_ = entry;
-  return as_taken;
-}
-
 void show_hint(std::string_view text, std::uint8_t text_attr, std::uint8_t blank_attr) {
   CLEARLINE(kHintRow, blank_attr & 15, blank_attr >> 4);
   WRITEAT(1, kHintRow, text_attr & 15, text_attr >> 4, text);

@@ -11,7 +11,7 @@ namespace zeblo {
 
 // What the pick list and the directory picker share: the frame their entries sit in, which
 // entry the mouse is on, how far the list scrolls to keep the highlight in view, and the row of
-// key hints under it all.
+// key hints under it all. What their input means is list_input.h.
 
 struct ListFrame {
   int left = 0, top = 0, right = 0, bottom = 0;  // the frame's own cells
@@ -32,23 +32,6 @@ int entry_at(const ListFrame& frame, const Event& e, int first, int count, int c
 // The first entry to show: first, moved as little as a whole row of columns at a time allows,
 // so that highlighted is in view.
 int first_in_view(const ListFrame& frame, int first, int highlighted, int count, int columns);
-
-// Which mouse releases make a click. A terminal's reports of motion may carry button bits that
-// no press ever set (urxvt reports a plain move as a move with the left button down), and
-// ncurses, which decodes them, then takes such a move for a press and the real press that
-// follows for a move. So a release alone decides: the left button's is a click on the entry
-// where the list's last mouse report fell too (its press, or the move that ncurses reported in
-// its place), the right button's wherever the list has seen the mouse before it. Any other
-// release is taken as a move, and neither a move nor a press ever picks.
-class MouseClicks {
- public:
-  // The event as the list takes it; entry is the one under the mouse, or -1.
-  Event taken(const Event& e, int entry);
-
- private:
-  bool seen_ = false;    // a mouse report came since the list opened
-  int last_entry_ = -1;  // under the last one
-};
 
 // The screen's last row while a list is open: it shows the keys, or why a choice was refused.
 inline constexpr int kHintRow = kScreenRows;

@@ -7,6 +7,7 @@
 #include "base/outside_text.h"
 #include "toolkit/key_bindings.h"
 #include "toolkit/list_frame.h"
+#include "toolkit/list_input.h"
 #include "toolkit/screen_ops.h"
 
 namespace zeblo {
@@ -70,9 +71,9 @@ void draw(const Geometry& g, const std::vector<std::string_view>& entries, int f
   }
 }
 
-// Carries out what the event means for the list; true when the list closes.
-bool apply(const Geometry& g, const Event& e, int entry_count, int first, int& highlighted) {
-  switch (bound_action(kPickListBindings, e)) {
+// Carries out the step in the list; true when the list closes.
+bool apply(const ListStep& step, int entry_count, int& highlighted) {
+  switch (step.action) {
     case ListAction::kUp:
       highlighted = highlighted == 0 ? entry_count - 1 : highlighted - 1;
       return false;
@@ -92,16 +93,13 @@ bool apply(const Geometry& g, const Event& e, int entry_count, int first, int& h
       highlighted = entry_count - 1;
       return false;
     case ListAction::kPoint:
-      if (int at = entry_at(g, e, first, entry_count, kOneColumn); at >= 0) highlighted = at;
+      highlighted = step.entry;
       return false;
-    case ListAction::kChoose: {
-      if (e.type == EventType::kKey) return LTTT.end_on_enter;
-      // A click chooses only the entry it falls on; anywhere else it does nothing.
-      int at = entry_at(g, e, first, entry_count, kOneColumn);
-      if (at < 0 || !LTTT.end_on_left_button) return false;
-      highlighted = at;
+    case ListAction::kChoose:
+      if (step.entry < 0) return LTTT.end_on_enter;
+      if (!LTTT.end_on_left_button) return false;
+      highlighted = step.entry;
       return true;
-    }
     case ListAction::kLeave:
       return LTTT.ALLOWESC;
     case ListAction::kToggle:
@@ -136,14 +134,15 @@ void SHOW_LIST(std::span<const std::byte> list, std::size_t capacity, std::size_
   show_hint(kHint, LTTT.body_attr, LTTT.body_attr);
   int highlighted = 0;
   int first = 0;
-  MouseClicks clicks;
+  ListInput input;
   for (;;) {
     first = first_in_view(g, first, highlighted, entry_count, kOneColumn);
     draw(g, entries, first, highlighted);
     Event e = show_and_wait();
     if (LTTT.HOOK != nullptr) LTTT.HOOK(e);
-    e = clicks.taken(e, entry_at(g, e, first, entry_count, kOneColumn));
-    if (e.type == EventType::kAbort || apply(g, e, entry_count, first, highlighted)) {
+    if (e.type == EventType::kAbort ||
+        apply(input.step(e, kPickListBindings, {g, first, entry_count, kOneColumn}), entry_count,
+              highlighted)) {
       L_CHAR = e;
       L_PICK = static_cast<std::uint8_t>(highlighted + 1);
       draw(g, entries, first, highlighted);

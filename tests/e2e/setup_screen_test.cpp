@@ -147,6 +147,7 @@ TEST_F(SetupScreen, TheMouseMovesAndPicks) {
   tmux.send_keys(click(0, 20, 10));  // on an empty row of the file list: nothing
   tmux.send_keys(click(0, 20, 6));   // on the file
   tmux.wait_for("Tell me the highest bps rate");
+  test::pause_past_double_click();
   // Clicks beside the list change nothing; the wheel moves one entry and does not wrap.
   tmux.send_keys(click(0, 20, 8));
   tmux.send_keys(click(0, 42, 9));                               // on the frame
@@ -158,6 +159,7 @@ TEST_F(SetupScreen, TheMouseMovesAndPicks) {
   EXPECT_NE(screen.find("\x1b[30m\x1b[46m 2400"), std::string::npos) << screen;
   tmux.send_keys(click(2, 1, 1));  // the right button takes the highlighted entry, as Esc
   tmux.wait_for("Pick where you are calling from");
+  test::pause_past_double_click();
   tmux.send_keys("-l " + shell_word(mouse_report(35, 50, 9)));
   tmux.send_keys(click(0, 50, 9));
   screen = tmux.wait_for("EXIT:");

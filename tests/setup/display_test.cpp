@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "convert/settings.h"
 #include "support/scripted_terminal.h"
 #include "toolkit/directory_picker.h"
+#include "toolkit/list_input.h"
 #include "toolkit/pick_list.h"
 
 namespace zeblo {
@@ -216,6 +219,37 @@ TEST_F(Display, EndingsWithoutAFile) {
     EXPECT_EQ(screen_row(the_screen(), 4),
               std::string(13, ' ') + "Give me a file from the list to convert");
     EXPECT_EQ(screen_row(the_screen(), 5), "");  // no rate question
+  }
+}
+
+TEST_F(Display, TheSecondClickOfADoubleClickDoesNotAnswerTheNextQuestion) {
+  // A double-click on 2400 (row 9): its second click falls on Outer Suburbs in the location
+  // list, which opened where the rate list was. Only a click that comes later answers.
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    milliseconds gap;  // from the first click's release to the second press
+    int setfrom;
+  };
+  const Case cases[] = {
+      {"quick: Enter takes Chicago", milliseconds(120), kFromChicago},
+      {"just inside the double-click time", kDoubleClickTime - milliseconds(1), kFromChicago},
+      {"after the double-click time: a click of its own", kDoubleClickTime, kFromOuterSuburbs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_settings();
+    ScriptedTerminal terminal({key_press(Key::kEnter), mouse_at(EventType::kMouseLeft, 45, 9),
+                               mouse_at(EventType::kMouseLeftUp, 45, 9),
+                               mouse_at(EventType::kMouseLeft, 45, 9),
+                               mouse_at(EventType::kMouseLeftUp, 45, 9), key_press(Key::kEnter)});
+    terminal.come_after(2, milliseconds(80));
+    terminal.come_after(3, c.gap);
+    terminal.come_after(4, milliseconds(80));
+    EXPECT_EQ(DISPLAY().end, SetupEnd::kChosen);
+    EXPECT_EQ(MAXBAUD, 2400);
+    EXPECT_EQ(SETFROM, c.setfrom);
+    EXPECT_EQ(terminal.script_done(), c.setfrom == kFromChicago);
   }
 }
 

@@ -41,6 +41,7 @@ constexpr auto kDeadline = std::chrono::seconds(20);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     ::setenv("TERM", type.c_str(), 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::unsetenv("STY");  // a GNU screen that the tests run in is not the emulator's
     for (const std::string& pair : environment) ::putenv(const_cast<char*>(pair.c_str()));
     if (runs_emulated()) {
       ::execl(ZEBLO_EMULATOR, ZEBLO_EMULATOR, ZEBLO_BINARY, static_cast<char*>(nullptr));

@@ -14,7 +14,8 @@ namespace zeblo::test {
 // the pty is its controlling terminal, TERM is what that emulator sets, and the program is a job
 // of a small stand-in for the shell, so that Ctrl-Z stops it as it would stop under bash. The
 // test writes the emulator's bytes as they are and reads every byte the program writes; nothing
-// in between (tmux, say) re-encodes either.
+// in between (tmux, say) re-encodes either. environment holds NAME=value pairs on top of the
+// test's own, where STY is left out.
 class EmulatorPty {
  public:
   EmulatorPty(const std::string& dir, const std::string& terminal_type, int columns = 80,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <clocale>
 #include <deque>
 #include <map>
@@ -14,7 +15,8 @@ namespace zeblo::test {
 
 // Hands the pickers a fixed list of events and keeps every screen they presented. When the
 // script runs out it answers an abort as from a terminal that went away, so a test that
-// expects more input fails instead of hanging.
+// expects more input fails instead of hanging. Its clock starts at 0 and each event comes a
+// second after the one before, unless the test says otherwise with come_after.
 class ScriptedTerminal final : public Terminal {
  public:
   explicit ScriptedTerminal(std::vector<Event> events) : events_(events.begin(), events.end()) {
@@ -29,17 +31,26 @@ class ScriptedTerminal final : public Terminal {
   void repaint(const TextScreen& screen) override { repainted.push_back(screen); }
   Event next_event() override {
     if (events_.empty()) return aborted(AbortCause::kHangUp);
+    auto gap = gaps_.find(handed_++);
+    clock_ += gap == gaps_.end() ? std::chrono::seconds(1) : gap->second;
     Event e = events_.front();
     events_.pop_front();
     return e;
   }
+  std::chrono::milliseconds now() override { return clock_; }
   bool script_done() const { return events_.empty(); }
+
+  // The event at index (from 0) comes this long after the one before it.
+  void come_after(std::size_t index, std::chrono::milliseconds gap) { gaps_[index] = gap; }
 
   std::vector<TextScreen> presented;  // what the screen showed before each event was read
   std::vector<TextScreen> repainted;  // what was drawn anew, cell by cell
 
  private:
   std::deque<Event> events_;
+  std::map<std::size_t, std::chrono::milliseconds> gaps_;
+  std::size_t handed_ = 0;
+  std::chrono::milliseconds clock_{0};
   Terminal* previous_ = nullptr;
 };
 

@@ -22,9 +22,11 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "base/cp437.h"
 #include "base/utf8.h"
+#include "toolkit/list_input.h"
 
 namespace zeblo::test {
 
@@ -364,6 +366,10 @@ std::string saved_as_utf8(std::string_view cp437) {
     }
   }
   return utf8;
+}
+
+void pause_past_double_click() {
+  std::this_thread::sleep_for(kDoubleClickTime + std::chrono::milliseconds(200));
 }
 
 std::string two_boards_listing() {

@@ -159,6 +159,11 @@ class FileFlags {
   int original_ = 0;
 };
 
+// Waits as a person does before the next click when the last one closed a list: long enough
+// that the set-up does not take the two for a double-click. The pause is the person's, so a
+// fixed one; the program's answers are still waited for with a deadline.
+void pause_past_double_click();
+
 // Runs body in a forked child (with an optional file size limit) and returns its exit code,
 // so that limits and crashes stay out of the test process.
 int run_in_child(const std::function<int()>& body, std::optional<rlim_t> file_size_limit = {});
