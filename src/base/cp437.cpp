@@ -29,7 +29,7 @@ constexpr std::array<Cp437Char, 128> kByChar = by_char();
 }  // namespace
 
 std::optional<unsigned char> cp437_byte(char32_t ch) {
-  auto at = std::ranges::lower_bound(kByChar, ch, {}, &Cp437Char::ch);
+  const auto* at = std::ranges::lower_bound(kByChar, ch, {}, &Cp437Char::ch);
   if (at == kByChar.end() || at->ch != ch) return std::nullopt;
   return at->byte;
 }
