@@ -78,10 +78,12 @@ StepResult sync_step(const char* path) {
   return std::nullopt;
 }
 
-// The directory's names, and the gone notes' folder's where it is there.
-StepResult sync_both() {
+// The directory's names, and the gone notes' folder's where the journal moves notes there.
+StepResult sync_both(const MonthJournal& journal) {
   if (StepResult failure = sync_step(".")) return failure;
-  if (exists(kGoneNotesFolder)) return sync_step(kGoneNotesFolder);
+  for (const NoteRename& r : journal.renames) {
+    if (r.to.starts_with(kGoneNotesFolder)) return sync_step(kGoneNotesFolder);
+  }
   return std::nullopt;
 }
 
@@ -296,9 +298,9 @@ StepResult clear_note_names(const MonthJournal& journal) {
   return std::nullopt;
 }
 
-StepResult mark_journal_done() {
+StepResult mark_journal_done(const MonthJournal& journal) {
   // Every new name must be on the disk before the journal says so.
-  if (StepResult failure = sync_both()) return failure;
+  if (StepResult failure = sync_both(journal)) return failure;
   if (StepResult failure = rename_step(kJournalName, kFinishingName)) return failure;
   return sync_step(".");
 }
@@ -342,7 +344,7 @@ StepResult undo_month(const MonthJournal& journal) {
       return failure;
     }
   }
-  if (StepResult failure = sync_both()) return failure;
+  if (StepResult failure = sync_both(journal)) return failure;
   if (::unlink(kJournalName) != 0 && errno != ENOENT) return failed(kJournalName, errno);
   return sync_step(".");
 }

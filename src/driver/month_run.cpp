@@ -93,7 +93,7 @@ int apply_month(const MonthPlan& plan, const LastMonthFiles& found) {
     if (::unlink(path.c_str()) != 0) return failed_step(journal, {path, errno});
   }
   if (StepResult failure = clear_note_names(journal)) return failed_step(journal, *failure);
-  if (StepResult failure = mark_journal_done()) {
+  if (StepResult failure = mark_journal_done(journal)) {
     struct stat st {};
     if (::lstat(kFinishingName, &st) != 0) return failed_step(journal, *failure);
     say(step_failure_line(failure->name, failure->error));
