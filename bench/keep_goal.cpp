@@ -39,7 +39,8 @@ void keep_goals(const Options& options) {
     if (!write_file(keep_dir / name, "a note\r\n")) fail("cannot write " + name);
   }
   // Each run alternates between the two months, over three files left by the run before it.
-  int keep_month = 0, plain_month = 0;
+  int keep_month = 0;
+  int plain_month = 0;
   auto keep = [&] {
     keep_month ^= 1;
     return run_child({{ZEBLO_BINARY, "--keep", months[keep_month], "2400"}, keep_dir.path()});

@@ -74,8 +74,9 @@ int apply_month(const MonthPlan& plan, const LastMonthFiles& found) {
   if (StepResult failure = set_aside_old_files(journal)) return failed_step(journal, *failure);
   if (StepResult failure = begin_journal(journal)) return failed_step(journal, *failure);
 
-  for (std::uint8_t batch = 0; batch < plan.files.size(); ++batch) {
-    QDIR = plan.files[batch];
+  for (std::size_t file = 0; file < plan.files.size(); ++file) {
+    const auto batch = static_cast<std::uint8_t>(file);
+    QDIR = plan.files[file];
     WriteResult result = WRITE_QFONFILE(batch);
     if (result.status == WriteStatus::kCannotCreate) {
       say(refusal_reason(batch, result.error));
