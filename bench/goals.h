@@ -11,6 +11,8 @@ inline constexpr Goal kRunnerPeak{1280, "KiB"};
 inline constexpr Goal kCommandLineTime{1.10};
 inline constexpr Goal kCommandLinePeak{1.25};
 inline constexpr Goal kStaticRuntime{1.0};  // time and memory, against the shared runtime
+inline constexpr Goal kKeepTime{1.5};       // against a plain run of the same month
+inline constexpr Goal kKeepPeak{1.5};
 inline constexpr Goal kScanTime{2.0};
 inline constexpr Goal kScanPeak{2048, "KiB"};
 inline constexpr Goal kPickerTime{1.5};
@@ -28,6 +30,10 @@ void runner_check(const Options& options);
 // `zeblo LISTING 2400` on a 600-entry listing against a program doing only its file work, and
 // against zeblo built with the shared C++ runtime.
 void command_line_goals(const Options& options);
+
+// `zeblo --keep LISTING 2400` on 600 entries over last month's three files and some notes,
+// against a plain run of the same listings.
+void keep_goals(const Options& options);
 
 // `zeblo LISTING 2400` on a listing of long lines against reading it and finding line ends.
 void listing_scan_goals(const Options& options);

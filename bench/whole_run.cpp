@@ -1,7 +1,7 @@
 // `make bench`: whole runs of the built programs against floor programs built beside them, in
 // alternating pairs, one line per goal with the median and the range of the pairs.
 //   whole_run [--quick] [SUBJECT...]
-// SUBJECTs (runner, command-line, scan, picker, fonview) pick the goals to measure; all by
+// SUBJECTs (runner, command-line, keep, scan, picker, fonview) pick the goals to measure; all by
 // default.
 #include <cstdio>
 #include <cstring>
@@ -35,9 +35,9 @@ struct Subject {
 };
 
 constexpr Subject kSubjects[] = {
-    {"runner", bench::runner_check},     {"command-line", bench::command_line_goals},
-    {"scan", bench::listing_scan_goals}, {"picker", bench::picker_goals},
-    {"fonview", bench::fonview_goals},
+    {"runner", bench::runner_check}, {"command-line", bench::command_line_goals},
+    {"keep", bench::keep_goals},     {"scan", bench::listing_scan_goals},
+    {"picker", bench::picker_goals}, {"fonview", bench::fonview_goals},
 };
 
 const Subject* subject_named(std::string_view name) {

@@ -31,14 +31,16 @@ long long read_file(const std::string& path, std::span<std::uint8_t> bytes) {
   return error != 0 ? -error : static_cast<long long>(done);
 }
 
+template <std::size_t N>
+bool fits(const PString<N>& text) {
+  return text.length <= N;
+}
+
 }  // namespace
 
 bool lengths_fit(const DIAL_DIRECTORY_RECORD& record) {
-  return record.NAME.length <= record.NAME.kCapacity &&
-         record.PHNUMBER.length <= record.PHNUMBER.kCapacity &&
-         record.SCRIPT.length <= record.SCRIPT.kCapacity &&
-         record.DATE.length <= record.DATE.kCapacity &&
-         record.PASSWORD.length <= record.PASSWORD.kCapacity;
+  return fits(record.NAME) && fits(record.PHNUMBER) && fits(record.SCRIPT) && fits(record.DATE) &&
+         fits(record.PASSWORD);
 }
 
 LastMonthFiles read_last_month() {

@@ -42,27 +42,23 @@ Candidates local_numbers(std::span<const NewBoard> fresh, std::uint8_t area) {
   return by_local;
 }
 
-}  // namespace
+// The boards paired so far, and the rounds that pair more.
+struct Pairing {
+  Pairing(std::span<const OldBoard> old_boards, std::span<const NewBoard> new_boards)
+      : old(old_boards),
+        fresh(new_boards),
+        old_of_new(new_boards.size()),
+        taken(new_boards.size(), false),
+        matched(old_boards.size(), false) {}
 
-bool same_number(std::string_view old_number, std::string_view listing_number) {
-  return old_number == listing_number || old_number == dial_string(listing_number, kFromChicago) ||
-         old_number == dial_string(listing_number, kFrom708Suburbs);
-}
-
-std::vector<std::optional<std::size_t>> match_boards(std::span<const OldBoard> old,
-                                                     std::span<const NewBoard> fresh,
-                                                     std::uint8_t setfrom) {
-  std::vector<std::optional<std::size_t>> old_of_new(fresh.size());
-  std::vector<bool> taken(fresh.size(), false);
-  std::vector<bool> matched(old.size(), false);
-  auto pair = [&](std::size_t o, std::size_t n) {
+  void pair(std::size_t o, std::size_t n) {
     old_of_new[n] = o;
     taken[n] = true;
     matched[o] = true;
-  };
+  }
 
   // Pairs the old boards left with the new ones that numbers lists for their number.
-  auto pair_by = [&](const Candidates& numbers) {
+  void pair_by(const Candidates& numbers) {
     for (Names names : {Names::kSame, Names::kAny}) {
       for (std::size_t o = 0; o < old.size(); ++o) {
         if (matched[o]) continue;
@@ -73,37 +69,61 @@ std::vector<std::optional<std::size_t>> match_boards(std::span<const OldBoard> o
         }
       }
     }
-  };
-
-  Candidates by_number;
-  for (std::size_t i = 0; i < fresh.size(); ++i) by_number[fresh[i].number].push_back(i);
-  pair_by(by_number);
-  const std::uint8_t first_area = setfrom == kFrom708Suburbs ? kFrom708Suburbs : kFromChicago;
-  const std::uint8_t other_area = first_area == kFromChicago ? kFrom708Suburbs : kFromChicago;
-  for (std::uint8_t area : {first_area, other_area}) pair_by(local_numbers(fresh, area));
+  }
 
   // A name counts once it is the only one of its kind among the boards left on its side.
-  struct Holders {
-    std::size_t old_count = 0, new_count = 0, old_index = 0, new_index = 0;
-  };
-  std::unordered_map<std::string_view, Holders> by_name;
-  for (std::size_t o = 0; o < old.size(); ++o) {
-    if (matched[o] || bare_name(old[o].name).empty()) continue;
-    Holders& h = by_name[bare_name(old[o].name)];
-    ++h.old_count;
-    h.old_index = o;
+  void pair_by_names() {
+    struct Holders {
+      std::size_t old_count = 0;
+      std::size_t new_count = 0;
+      std::size_t old_index = 0;
+      std::size_t new_index = 0;
+    };
+    std::unordered_map<std::string_view, Holders> by_name;
+    for (std::size_t o = 0; o < old.size(); ++o) {
+      if (matched[o] || bare_name(old[o].name).empty()) continue;
+      Holders& h = by_name[bare_name(old[o].name)];
+      ++h.old_count;
+      h.old_index = o;
+    }
+    for (std::size_t n = 0; n < fresh.size(); ++n) {
+      if (taken[n]) continue;
+      auto found = by_name.find(bare_name(fresh[n].name));
+      if (found == by_name.end()) continue;
+      ++found->second.new_count;
+      found->second.new_index = n;
+    }
+    for (const auto& [name, h] : by_name) {
+      if (h.old_count == 1 && h.new_count == 1) pair(h.old_index, h.new_index);
+    }
   }
-  for (std::size_t n = 0; n < fresh.size(); ++n) {
-    if (taken[n]) continue;
-    auto found = by_name.find(bare_name(fresh[n].name));
-    if (found == by_name.end()) continue;
-    ++found->second.new_count;
-    found->second.new_index = n;
-  }
-  for (const auto& [name, h] : by_name) {
-    if (h.old_count == 1 && h.new_count == 1) pair(h.old_index, h.new_index);
-  }
-  return old_of_new;
+
+  std::span<const OldBoard> old;
+  std::span<const NewBoard> fresh;
+  std::vector<std::optional<std::size_t>> old_of_new;
+  std::vector<bool> taken;
+  std::vector<bool> matched;
+};
+
+}  // namespace
+
+bool same_number(std::string_view old_number, std::string_view listing_number) {
+  return old_number == listing_number || old_number == dial_string(listing_number, kFromChicago) ||
+         old_number == dial_string(listing_number, kFrom708Suburbs);
+}
+
+std::vector<std::optional<std::size_t>> match_boards(std::span<const OldBoard> old,
+                                                     std::span<const NewBoard> fresh,
+                                                     std::uint8_t setfrom) {
+  Pairing pairing(old, fresh);
+  Candidates by_number;
+  for (std::size_t i = 0; i < fresh.size(); ++i) by_number[fresh[i].number].push_back(i);
+  pairing.pair_by(by_number);
+  const std::uint8_t first_area = setfrom == kFrom708Suburbs ? kFrom708Suburbs : kFromChicago;
+  const std::uint8_t other_area = first_area == kFromChicago ? kFrom708Suburbs : kFromChicago;
+  for (std::uint8_t area : {first_area, other_area}) pairing.pair_by(local_numbers(fresh, area));
+  pairing.pair_by_names();
+  return std::move(pairing.old_of_new);
 }
 
 void carry_fields(const DIAL_DIRECTORY_RECORD& old, DIAL_DIRECTORY_RECORD& target) {

@@ -1,12 +1,12 @@
 #include "convert/month_journal.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace zeblo {
@@ -78,16 +78,18 @@ StepResult sync_step(const char* path) {
   return std::nullopt;
 }
 
-// The directory's names, and the gone notes' folder's where it is there.
-StepResult sync_both() {
+// The directory's names, and the gone notes' folder's where the journal moves notes there.
+StepResult sync_both(const MonthJournal& journal) {
   if (StepResult failure = sync_step(".")) return failure;
-  if (exists(kGoneNotesFolder)) return sync_step(kGoneNotesFolder);
+  for (const NoteRename& r : journal.renames) {
+    if (r.to.starts_with(kGoneNotesFolder)) return sync_step(kGoneNotesFolder);
+  }
   return std::nullopt;
 }
 
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
+  struct stat sa {};
+  struct stat sb {};
   return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
@@ -110,6 +112,30 @@ int copy_aside(const std::string& from, const std::string& to) {
   ::close(fd);
   if (error != 0) return error;
   return write_whole_file(to, bytes, st.st_mode & 0777);
+}
+
+// Adds one step line of a journal; false for a line no journal holds.
+bool take_step(std::string_view line, MonthJournal& journal) {
+  std::size_t space = line.find(' ');
+  if (space == std::string_view::npos) return false;
+  std::string_view word = line.substr(0, space);
+  std::string_view rest = line.substr(space + 1);
+  if (word == "aside" || word == "created") {
+    if (rest.size() != 1 || rest[0] < '0' || rest[0] >= static_cast<char>('0' + kMaxBatches)) {
+      return false;
+    }
+    (word == "aside" ? journal.set_aside : journal.created)
+        .push_back(static_cast<std::uint8_t>(rest[0] - '0'));
+    return true;
+  }
+  if (word != "rename") return false;
+  std::size_t split = rest.find(' ');
+  if (split == std::string_view::npos) return false;
+  std::string_view from = rest.substr(0, split);
+  std::string_view to = rest.substr(split + 1);
+  if (!is_journal_name(from) || !is_journal_name(to)) return false;
+  journal.renames.push_back({std::string(from), std::string(to)});
+  return true;
 }
 
 std::optional<std::string> read_small_file(const char* path) {
@@ -204,30 +230,9 @@ std::optional<MonthJournal> parse_journal(std::string_view text) {
     if (!header) {
       if (line != kHeader) return std::nullopt;
       header = true;
-      continue;
-    }
-    if (line == kEnd) {
+    } else if (line == kEnd) {
       ended = true;
-      continue;
-    }
-    std::size_t space = line.find(' ');
-    if (space == std::string_view::npos) return std::nullopt;
-    std::string_view word = line.substr(0, space);
-    std::string_view rest = line.substr(space + 1);
-    if (word == "aside" || word == "created") {
-      if (rest.size() != 1 || rest[0] < '0' || rest[0] >= static_cast<char>('0' + kMaxBatches)) {
-        return std::nullopt;
-      }
-      (word == "aside" ? journal.set_aside : journal.created)
-          .push_back(static_cast<std::uint8_t>(rest[0] - '0'));
-    } else if (word == "rename") {
-      std::size_t split = rest.find(' ');
-      if (split == std::string_view::npos) return std::nullopt;
-      std::string_view from = rest.substr(0, split);
-      std::string_view to = rest.substr(split + 1);
-      if (!is_journal_name(from) || !is_journal_name(to)) return std::nullopt;
-      journal.renames.push_back({std::string(from), std::string(to)});
-    } else {
+    } else if (!take_step(line, journal)) {
       return std::nullopt;
     }
   }
@@ -296,9 +301,9 @@ StepResult clear_note_names(const MonthJournal& journal) {
   return std::nullopt;
 }
 
-StepResult mark_journal_done() {
+StepResult mark_journal_done(const MonthJournal& journal) {
   // Every new name must be on the disk before the journal says so.
-  if (StepResult failure = sync_both()) return failure;
+  if (StepResult failure = sync_both(journal)) return failure;
   if (StepResult failure = rename_step(kJournalName, kFinishingName)) return failure;
   return sync_step(".");
 }
@@ -323,9 +328,10 @@ StepResult finish_month(const MonthJournal& journal) {
 StepResult undo_month(const MonthJournal& journal) {
   // Before the journal's second name no note has reached its new name, so a rename is done
   // exactly where its old name is gone and its new one is there.
-  for (auto r = journal.renames.rbegin(); r != journal.renames.rend(); ++r) {
-    if (is_placing(*r) || exists(r->from) || !exists(r->to)) continue;
-    if (StepResult failure = rename_keeping(r->to, r->from)) return failure;
+  for (std::size_t k = journal.renames.size(); k-- > 0;) {
+    const NoteRename& r = journal.renames[k];
+    if (is_placing(r) || exists(r.from) || !exists(r.to)) continue;
+    if (StepResult failure = rename_keeping(r.to, r.from)) return failure;
   }
   for (std::uint8_t batch : journal.created) {
     std::string path = fon_file_name(batch);
@@ -342,7 +348,7 @@ StepResult undo_month(const MonthJournal& journal) {
       return failure;
     }
   }
-  if (StepResult failure = sync_both()) return failure;
+  if (StepResult failure = sync_both(journal)) return failure;
   if (::unlink(kJournalName) != 0 && errno != ENOENT) return failed(kJournalName, errno);
   return sync_step(".");
 }

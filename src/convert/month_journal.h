@@ -75,7 +75,7 @@ StepResult begin_journal(const MonthJournal& journal);
 // Moves the gone boards' notes to their folder and the moving ones to their hidden names.
 StepResult clear_note_names(const MonthJournal& journal);
 // Flushes every new name, then gives the journal its second name.
-StepResult mark_journal_done();
+StepResult mark_journal_done(const MonthJournal& journal);
 // Gives the moving notes their new names and last month's files their backup names; then the
 // journal goes.
 StepResult finish_month(const MonthJournal& journal);

@@ -74,8 +74,9 @@ int apply_month(const MonthPlan& plan, const LastMonthFiles& found) {
   if (StepResult failure = set_aside_old_files(journal)) return failed_step(journal, *failure);
   if (StepResult failure = begin_journal(journal)) return failed_step(journal, *failure);
 
-  for (std::uint8_t batch = 0; batch < plan.files.size(); ++batch) {
-    QDIR = plan.files[batch];
+  for (std::size_t file = 0; file < plan.files.size(); ++file) {
+    const auto batch = static_cast<std::uint8_t>(file);
+    QDIR = plan.files[file];
     WriteResult result = WRITE_QFONFILE(batch);
     if (result.status == WriteStatus::kCannotCreate) {
       say(refusal_reason(batch, result.error));
@@ -93,7 +94,7 @@ int apply_month(const MonthPlan& plan, const LastMonthFiles& found) {
     if (::unlink(path.c_str()) != 0) return failed_step(journal, {path, errno});
   }
   if (StepResult failure = clear_note_names(journal)) return failed_step(journal, *failure);
-  if (StepResult failure = mark_journal_done()) {
+  if (StepResult failure = mark_journal_done(journal)) {
     struct stat st {};
     if (::lstat(kFinishingName, &st) != 0) return failed_step(journal, *failure);
     say(step_failure_line(failure->name, failure->error));

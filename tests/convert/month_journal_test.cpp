@@ -89,7 +89,7 @@ TEST(MonthJournal, NotesSwapAndComeBack) {
   ASSERT_EQ(set_aside_old_files(journal), std::nullopt);
   ASSERT_EQ(begin_journal(journal), std::nullopt);
   ASSERT_EQ(clear_note_names(journal), std::nullopt);
-  ASSERT_EQ(mark_journal_done(), std::nullopt);
+  ASSERT_EQ(mark_journal_done(journal), std::nullopt);
   ASSERT_EQ(finish_month(journal), std::nullopt);
   const std::map<std::string, std::string> after = {
       {"KORVANE1.7", "note of A"},

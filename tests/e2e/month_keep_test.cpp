@@ -285,7 +285,8 @@ TEST(MonthKeep, ADamagedFileCarriesNothing) {
        "zeblo: KORVANE0.FON holds 100 bytes, not 23600; nothing is carried over from it.\n"},
       {"too long", [](std::string& bytes) { bytes += "x"; },
        "zeblo: KORVANE0.FON holds 23601 bytes, not 23600; nothing is carried over from it.\n"},
-      {"a name longer than its field", [](std::string& bytes) { bytes[16 * 118] = 40; },
+      {"a name longer than its field",
+       [](std::string& bytes) { bytes[std::size_t{16} * 118] = 40; },
        "zeblo: KORVANE0.FON: record 17 holds a text longer than its field; nothing is carried "
        "over from it.\n"},
       {"a password longer than its field", [](std::string& bytes) { bytes[87] = 15; },

@@ -95,6 +95,30 @@ TEST_F(SetupScreen, PicksBecomeTheDirectorysEntries) {
   }
 }
 
+TEST_F(SetupScreen, KeepCarriesLastMonthOverWithThePicks) {
+  ASSERT_EQ(test::run_zeblo({"--keep", "CBBS0589.NAM", "2400"}, {.cwd = dir.path()}).exit_code, 0);
+  // The caller's program gave the first board a password.
+  std::string fon = test::read_bytes(dir / "KORVANE0.FON");
+  fon.replace(87, 7, std::string("\x06") + "secret");
+  test::write_bytes(dir / "KORVANE0.FON", fon);
+
+  // From Chicago this time: the board's number loses its area code and is still the same.
+  TmuxSession tmux(dir.path(), setup_command(dir.path(), "", "--keep"));
+  tmux.wait_for(kFileHint);
+  tmux.send_keys("Enter");
+  tmux.wait_for("↑↓ move  Enter choose");
+  tmux.send_keys("Down Down Enter");
+  tmux.wait_for("Pick where you are calling from");
+  tmux.send_keys("Enter");
+  std::string screen = tmux.wait_for("EXIT:");
+  EXPECT_NE(screen.find("Boards: 0 new, 0 gone, 0 changed, 2 carried over.\nEXIT:0 SANE:yes"),
+            std::string::npos)
+      << screen;
+  fon = test::read_bytes(dir / "KORVANE0.FON");
+  EXPECT_EQ(test::slot_of(fon, 1).phone, "555-0101");
+  EXPECT_EQ(fon.substr(87, 7), "\x06secret");
+}
+
 TEST_F(SetupScreen, KeysAndSignalsThatEndTheRunGiveTheTerminalBack) {
   struct Case {
     const char* keys;  // typed at the terminal; or nothing, and the signal is sent

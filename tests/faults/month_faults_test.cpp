@@ -122,7 +122,8 @@ void kill_everywhere(const Months& months) {
       "A killed zeblo --keep run had left its changes half made; they were taken back.\n";
   const std::string completed =
       "A killed zeblo --keep run had left its changes half made; they were completed.\n";
-  int undone_count = 0, completed_count = 0;
+  int undone_count = 0;
+  int completed_count = 0;
   for (std::size_t k = first; k < calls.size(); ++k) {
     SCOPED_TRACE("killed at call " + std::to_string(k));
     test::TempDir dir;

@@ -92,13 +92,26 @@ std::set<std::string> entries_of(const std::string& dir) {
 
 std::map<std::string, std::string> files_under(const std::string& dir) {
   std::map<std::string, std::string> files;
-  for (const std::string& name : entries_of(dir)) {
-    std::string path = dir + "/" + name;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      for (auto& [inner, bytes] : files_under(path)) files[name + "/" + inner] = std::move(bytes);
-    } else {
-      files[name] = read_bytes(path);
+  // Folders still to read, by their paths from dir ("" for dir itself).
+  std::vector<std::string> folders{""};
+  while (!folders.empty()) {
+    std::string folder = std::move(folders.back());
+    folders.pop_back();
+    std::string at = dir;
+    if (!folder.empty()) (at += '/') += folder;
+    for (const std::string& name : entries_of(at)) {
+      std::string path = folder;
+      if (!path.empty()) path += '/';
+      path += name;
+      std::string full = dir;
+      full += '/';
+      full += path;
+      struct stat st {};
+      if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        folders.push_back(path);
+      } else {
+        files[path] = read_bytes(full);
+      }
     }
   }
   return files;

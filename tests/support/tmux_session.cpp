@@ -39,10 +39,11 @@ std::string shell_word(const std::string& text) {
   return out + "'";
 }
 
-std::string setup_command(const std::string& dir, const std::string& environment) {
+std::string setup_command(const std::string& dir, const std::string& environment,
+                          const std::string& option) {
   // A trap, unlike an ignored signal, is not handed down to the program.
   return "trap : INT QUIT; cd " + shell_word(dir) + " && before=$(stty -g) && " + environment +
-         " " ZEBLO_EMULATOR " " ZEBLO_BINARY
+         " " ZEBLO_EMULATOR " " ZEBLO_BINARY " " + option +
          "; code=$?; [ \"$(stty -g)\" = \"$before\" ] && sane=yes || sane=no; "
          "echo \"EXIT:$code SANE:$sane\"; exec sleep 600";
 }

@@ -8,11 +8,13 @@ namespace zeblo::test {
 // text as one word for the shell.
 std::string shell_word(const std::string& text);
 
-// A shell command that runs the built zeblo with no parameter in dir, after environment (say
-// "TERM=vt100"), then prints "EXIT:<code> SANE:<yes|no>": its exit code and whether the
-// terminal's settings came back as they were. The shell outlives the signals typed at the
-// terminal (Ctrl-C, Ctrl-\), which reach it too, and the program gets them as it would alone.
-std::string setup_command(const std::string& dir, const std::string& environment = "");
+// A shell command that runs the built zeblo with no parameter (or only the option given) in
+// dir, after environment (say "TERM=vt100"), then prints "EXIT:<code> SANE:<yes|no>": its exit code
+// and whether the terminal's settings came back as they were. The shell outlives the signals typed
+// at the terminal (Ctrl-C, Ctrl-\), which reach it too, and the program gets them as it would
+// alone.
+std::string setup_command(const std::string& dir, const std::string& environment = "",
+                          const std::string& option = "");
 
 // A private tmux server with one pane of a fixed size, for driving the real program the way a
 // person at a terminal would. Every session gets a socket of its own, so neither parallel tests
