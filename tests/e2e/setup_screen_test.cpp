@@ -258,7 +258,8 @@ TEST_F(SetupScreen, OneEscLeavesTheFileListInGnuScreen) {
   if (std::system("command -v screen >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "GNU screen is not installed (Debian package screen)";
   }
-  for (const char* type : {"screen", "screen-256color"}) {
+  // screen's "term" setting often names xterm-256color; STY still says it is screen.
+  for (const char* type : {"screen", "screen-256color", "xterm-256color"}) {
     SCOPED_TRACE(type);
     test::TempDir sockets;
     std::filesystem::permissions(sockets.path(), std::filesystem::perms::owner_all);
