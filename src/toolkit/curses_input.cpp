@@ -200,11 +200,11 @@ void add_mouse_events(const MEVENT& m, std::deque<Event>& pending) {
 // decoded together, and getmouse gives them newest first, one a call: taking only the first
 // would lose the press before a drag, and a click with it.
 std::optional<Event> mouse_events() {
-  std::vector<MEVENT> reports;
-  for (MEVENT m{}; getmouse(&m) == OK; m = {}) reports.push_back(m);
+  std::deque<MEVENT> reports;
+  for (MEVENT m{}; getmouse(&m) == OK; m = {}) reports.push_front(m);
   std::deque<Event>& pending = input_state().pending;
   std::size_t before = pending.size();
-  for (auto it = reports.rbegin(); it != reports.rend(); ++it) add_mouse_events(*it, pending);
+  for (const MEVENT& m : reports) add_mouse_events(m, pending);
   if (pending.size() == before) return std::nullopt;
   return waiting_event();
 }

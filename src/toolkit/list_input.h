@@ -46,6 +46,10 @@ class ListInput {
  private:
   enum class Button { kNone, kLeft, kRight };
   ListStep mouse_step(const Event& e, int entry);
+  // Takes the press on entry for the list's own; false when it belongs to the click before.
+  bool pressed(Button button, int entry);
+  // What letting go of button on entry does; point is what a move there would do.
+  ListStep released(Button button, int entry, const ListStep& point);
 
   std::optional<std::chrono::milliseconds> after_click_;  // the list opened that soon after it
   Button held_ = Button::kNone;      // pressed while the list is open, and not yet let go

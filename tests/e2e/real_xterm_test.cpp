@@ -1,5 +1,5 @@
 // The built program's set-up screen in a real xterm on a virtual X display, driven by xdotool as
-// a person with a mouse would drive it: a click, a move, Ctrl-Z and fg.
+// a person with a mouse would drive it: a click, a move, Ctrl-Z and fg, a drag, a double-click.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +69,11 @@ testing::AssertionResult wait_for_file(const std::string& path,
   }
   return testing::AssertionFailure() << "timed out waiting for " << what << " in " << path << ": "
                                      << testing::PrintToString(text);
+}
+
+// Whether a file's text holds text, for wait_for_file.
+std::function<bool(const std::string&)> holds(const std::string& text) {
+  return [text](const std::string& file) { return file.find(text) != std::string::npos; };
 }
 
 // An X display of its own with one xterm on it, 80 x 25 cells at the screen's top left corner.
@@ -154,17 +159,15 @@ TEST_F(RealXterm, AClickAMoveCtrlZAndFg) {
                           shell_word(markers) +
                           "; read -r line; fg; code=$?; fi; echo EXIT:$code >> " +
                           shell_word(markers) + "; exec sleep 600"));
-  auto log_holds = [](const std::string& text) {
-    return [text](const std::string& log) { return log.find(text) != std::string::npos; };
-  };
-  ASSERT_TRUE(wait_for_file(log(), log_holds("Esc leave"), "the file list"));
+  ASSERT_TRUE(wait_for_file(log(), holds("Esc leave"), "the file list"));
   xdotool("mousemove " + cell(20, 6) + " click 1");  // the file
-  ASSERT_TRUE(wait_for_file(log(), log_holds("Tell me the highest bps rate"), "the rates"));
+  ASSERT_TRUE(wait_for_file(log(), holds("Tell me the highest bps rate"), "the rates"));
   xdotool("mousemove " + cell(45, 10));  // over 9600: a move only moves the highlight
   xdotool("key ctrl+z");
-  ASSERT_TRUE(wait_for_file(markers, log_holds("STOPPED"), "the stop"));
+  ASSERT_TRUE(wait_for_file(markers, holds("STOPPED"), "the stop"));
+  // xterm writes its log when it gets round to it.
+  EXPECT_TRUE(wait_for_file(log(), holds("\x1b[?1003l"), "the mouse given back"));
   std::size_t stopped_at = test::read_bytes(log()).size();
-  EXPECT_NE(test::read_bytes(log()).rfind("\x1b[?1003l"), std::string::npos);
   EXPECT_FALSE(test::path_exists(dir / "KORVANE0.FON"));
   xdotool("key Return");  // fg
   ASSERT_TRUE(wait_for_file(
@@ -177,13 +180,35 @@ TEST_F(RealXterm, AClickAMoveCtrlZAndFg) {
   xdotool("mousemove " + cell(45, 9));
   xdotool("mousemove " + cell(46, 9));
   xdotool("key Return");
-  ASSERT_TRUE(wait_for_file(log(), log_holds("Pick where you are calling from"), "the locations"));
+  ASSERT_TRUE(wait_for_file(log(), holds("Pick where you are calling from"), "the locations"));
   xdotool("mousemove " + cell(50, 8) + " click 1");  // 708 Suburbs
-  ASSERT_TRUE(wait_for_file(markers, log_holds("EXIT:"), "the end"));
+  ASSERT_TRUE(wait_for_file(markers, holds("EXIT:"), "the end"));
   EXPECT_NE(test::read_bytes(markers).find("EXIT:0"), std::string::npos);
   std::string fon = test::read_bytes(dir / "KORVANE0.FON");
   EXPECT_EQ(test::slot_of(fon, 1).baud, 2400);
   EXPECT_EQ(test::slot_of(fon, 2).phone, "555-0202");
+}
+
+TEST_F(RealXterm, ADragOnlyMovesTheHighlightAndADoubleClickAnswersOneQuestion) {
+  const std::string markers = dir / "markers";
+  ASSERT_TRUE(start_xterm(ZEBLO_EMULATOR " " ZEBLO_BINARY "; echo EXIT:$? >> " +
+                          shell_word(markers) + "; exec sleep 600"));
+  ASSERT_TRUE(wait_for_file(log(), holds("Esc leave"), "the file list"));
+  xdotool("mousemove " + cell(20, 6) + " click 1");  // the file
+  ASSERT_TRUE(wait_for_file(log(), holds("Tell me the highest bps rate"), "the rates"));
+  test::pause_past_double_click();
+  // Pressed on 300, let go on 1200: that only moves the highlight.
+  xdotool("mousemove " + cell(45, 7) + " mousedown 1 mousemove " + cell(45, 8) + " mouseup 1");
+  // A double-click on 2400: the second click falls on Outer Suburbs, in the location list that
+  // opened in the same place, and leaves it open.
+  xdotool("mousemove " + cell(45, 9) + " click --repeat 2 --delay 60 1");
+  ASSERT_TRUE(wait_for_file(log(), holds("Pick where you are calling from"), "the locations"));
+  xdotool("key Return");  // Chicago, the highlighted one
+  ASSERT_TRUE(wait_for_file(markers, holds("EXIT:"), "the end"));
+  EXPECT_NE(test::read_bytes(markers).find("EXIT:0"), std::string::npos);
+  std::string fon = test::read_bytes(dir / "KORVANE0.FON");
+  EXPECT_EQ(test::slot_of(fon, 1).baud, 2400);
+  EXPECT_EQ(test::slot_of(fon, 1).phone, "555-0101");
 }
 
 }  // namespace

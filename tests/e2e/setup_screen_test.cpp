@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "support/test_support.h"
 #include "support/tmux_session.h"
@@ -239,15 +243,51 @@ TEST_F(SetupScreen, AListingThatCannotBeOpenedIsRefusedInThePicker) {
   }
 }
 
+// Ends every GNU screen session whose socket is in dir, and what runs in it, however the test
+// ends: once tmux has gone, screen detaches and keeps the program and the shell's sleep alive.
+class ScreenSessions {
+ public:
+  explicit ScreenSessions(std::string dir) : dir_(std::move(dir)) {}
+  ScreenSessions(const ScreenSessions&) = delete;
+  ScreenSessions& operator=(const ScreenSessions&) = delete;
+
+  ~ScreenSessions() {
+    // A socket is named after its session, which starts with the server's pid.
+    std::vector<pid_t> servers;
+    std::error_code error;
+    for (const auto& socket : std::filesystem::directory_iterator(dir_, error)) {
+      std::string name = socket.path().filename();
+      servers.push_back(static_cast<pid_t>(std::atoi(name.c_str())));
+      // Quitting closes each window's terminal, which hangs up on what runs there.
+      std::string quit = "SCREENDIR=" + shell_word(dir_) + " screen -S " + shell_word(name) +
+                         " -X quit >/dev/null 2>&1";
+      (void)!std::system(quit.c_str());
+    }
+    for (pid_t server : servers) {
+      if (server <= 0) continue;
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (::kill(server, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      if (::kill(server, 0) == 0) ::kill(server, SIGKILL);  // its windows' terminals close too
+    }
+  }
+
+ private:
+  std::string dir_;
+};
+
 TEST_F(SetupScreen, OneEscLeavesTheFileListInGnuScreen) {
   // GNU screen holds back an Esc while the program inside asks for mouse reports.
   if (std::system("command -v screen >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "GNU screen is not installed (Debian package screen)";
   }
-  for (const char* type : {"screen", "screen-256color"}) {
+  // screen's "term" setting often names xterm-256color; STY still says it is screen.
+  for (const char* type : {"screen", "screen-256color", "xterm-256color"}) {
     SCOPED_TRACE(type);
     test::TempDir sockets;
     std::filesystem::permissions(sockets.path(), std::filesystem::perms::owner_all);
+    const ScreenSessions sessions(sockets.path());
     TmuxSession tmux(dir.path(),
                      "SCREENDIR=" + shell_word(sockets.path()) + " screen -q -c /dev/null sh -c " +
                          shell_word(setup_command(dir.path(), std::string("TERM=") + type)));

@@ -139,6 +139,7 @@ TEST_F(PickList, KeysAndMouse) {
     SHOW_LIST(kRates);
     EXPECT_EQ(L_PICK, c.pick);
     EXPECT_TRUE(terminal.script_done());
+    EXPECT_NE(L_CHAR.type, EventType::kAbort) << "the list closed only when the script ran out";
   }
 }
 
