@@ -5,7 +5,7 @@
 #   tools/deps.sh architectures STEP   the architectures dpkg must add before they install
 #   tools/deps.sh packages STEP   every package the step needs, whatever this machine has
 # STEP is build, test, clang, lto, gold, lld, i386, arm64, s390x, bench, fuzz, static, deb, chroot,
-# screenshots or ci (ci includes all of them but s390x and screenshots). A package of another
+# screenshots or ci (ci includes all of them but screenshots). A package of another
 # machine is named name:arch; its architecture must be added (dpkg --add-architecture) before it
 # can be installed. debian/control's Build-Depends name what `packages deb` names
 # (tests/packaging/build_depends_test.sh keeps the two equal).
@@ -199,6 +199,7 @@ check_ci() {
   check_lld
   check_i386
   check_arm64
+  check_s390x
 }
 
 case "$step" in
