@@ -31,7 +31,7 @@ constexpr auto kDeadline = std::chrono::seconds(20);
   ::ioctl(tty, TIOCSCTTY, 0);
   int go[2];
   if (::pipe(go) != 0) ::_exit(1);
-  pid_t job = ::fork();
+  pid_t job = fork_child();
   if (job == 0) {
     ::setpgid(0, 0);
     char byte = 0;
@@ -82,7 +82,7 @@ EmulatorPty::EmulatorPty(const std::string& dir, const std::string& terminal_typ
     return;
   }
   std::fflush(nullptr);
-  shell_ = ::fork();
+  shell_ = fork_child();
   if (shell_ == 0) {
     ::close(master_);
     ::close(report[0]);

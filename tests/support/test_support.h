@@ -95,6 +95,11 @@ struct Child {
 // Whether the built programs run under an emulator: a cross build's, for another machine.
 bool runs_emulated();
 
+// fork() for every process a test starts: the child is killed (SIGKILL) as soon as the process
+// that forked it ends, however that ends (a crash, or ctest's timeout), so that nothing a test
+// starts outlives it or holds ctest's output open.
+pid_t fork_child();
+
 // Starts program with these parameters; zeblo and fonview go through the emulator in a cross
 // build. Collect it with finish().
 Child spawn(const std::string& program, const std::vector<std::string>& args,
