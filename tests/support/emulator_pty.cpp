@@ -186,8 +186,24 @@ testing::AssertionResult EmulatorPty::wait_until_stopped() {
          << "the job did not stop; it wrote " << testing::PrintToString(came_);
 }
 
-void EmulatorPty::resume() const {
+void EmulatorPty::resume() {
   ::kill(-job_, SIGCONT);
+  // The shell's report may come later than the job's first output; the job runs from here on.
+  state_ = JobState::kRunning;
+}
+
+void EmulatorPty::signal_job(int signal) const {
+  ::kill(-job_, signal);
+}
+
+termios EmulatorPty::modes() const {
+  termios modes{};
+  if (::tcgetattr(master_, &modes) != 0) ADD_FAILURE() << "cannot read the pty's settings";
+  return modes;
+}
+
+void EmulatorPty::set_modes(const termios& modes) const {
+  if (::tcsetattr(master_, TCSANOW, &modes) != 0) ADD_FAILURE() << "cannot set the pty's settings";
 }
 
 testing::AssertionResult EmulatorPty::wait_for_exit(int exit_code) {
