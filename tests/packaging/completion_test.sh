@@ -129,7 +129,7 @@ EOF
       INPUTRC=/dev/null BASH_COMPLETION_USER_DIR="${installed%/completions}" \
       bash --noprofile --rcfile "$tmp/bashrc" -i)" || exit 1
   wait_for() {
-    local deadline=$((SECONDS + 30))
+    local deadline=$((SECONDS + 20))
     while [ $SECONDS -lt $deadline ]; do
       screen=$(tmux -S "$tmux_socket" capture-pane -p)
       case $screen in *"$1"*) return 0 ;; esac
