@@ -102,6 +102,8 @@ EmulatorPty::~EmulatorPty() {
     ::kill(-job_, SIGKILL);
     ::kill(-job_, SIGCONT);
   }
+  // A shell whose job never reported would wait for it for good; the job dies with the shell.
+  if (job_ < 0 && shell_ > 0) ::kill(shell_, SIGKILL);
   if (shell_ > 0) ::waitpid(shell_, nullptr, 0);
   for (int fd : {master_, reports_}) {
     if (fd >= 0) ::close(fd);
