@@ -57,7 +57,7 @@ TEST(Utf8, OnlyTheShortestFormOfACharacterIsDecoded) {
   }
   // What follows a character is left for the next one.
   char32_t ch = 0;
-  EXPECT_EQ(decode_utf8("\xc3\xa9\xc3\xa9", ch), 2u);
+  EXPECT_EQ(decode_utf8("\xc3\xa9\xc3\xa9", ch), 2U);
   EXPECT_EQ(ch, U'\u00E9');
 }
 

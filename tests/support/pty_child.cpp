@@ -50,7 +50,7 @@ PtyChild start_on_pty(const std::function<int(int report_fd)>& body, const char*
   }
   ::close(slave);
   ::close(ready[1]);
-  return PtyChild(pid, master, ready[0]);
+  return {pid, master, ready[0]};
 }
 
 bool wait_until_ready(const PtyChild& child) {
