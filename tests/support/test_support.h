@@ -97,7 +97,8 @@ bool runs_emulated();
 
 // fork() for every process a test starts: the child is killed (SIGKILL) as soon as the process
 // that forked it ends, however that ends (a crash, or ctest's timeout), so that nothing a test
-// starts outlives it or holds ctest's output open.
+// starts outlives it or holds ctest's output open. The signal comes when the forking thread
+// ends: fork on the test's own thread.
 pid_t fork_child();
 
 // Starts program with these parameters; zeblo and fonview go through the emulator in a cross
