@@ -117,7 +117,7 @@ std::optional<int> run_traced_in_child(const std::function<int()>& body,
                                        const TraceDecision& decide) {
   if (!syscall_registers_known()) return std::nullopt;
   std::fflush(nullptr);
-  pid_t pid = ::fork();
+  pid_t pid = fork_child();
   if (pid == 0) {
     if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kCannotTrace);
     // Held here until the parent starts following the calls.

@@ -127,14 +127,23 @@ $setup
 cd '$work'
 echo READY
 EOF
-  tmux -S "$tmux_socket" -f /dev/null new-session -d -x 200 -y 50 \
+  # The server runs in the foreground as this script's child, not as a daemon, so that it and
+  # its pane end with the script whatever ends it (ctest's timeout kills the script's children).
+  tmux -D -S "$tmux_socket" -f /dev/null </dev/null >/dev/null 2>&1 &
+  # A client that came before the server listens would start a daemon of its own.
+  deadline=$((SECONDS + 20))
+  until tmux -S "$tmux_socket" show-options -g >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || { echo "the tmux server did not start"; exit 1; }
+    sleep 0.01
+  done
+  tmux -S "$tmux_socket" new-session -d -x 200 -y 50 \
     "$(printf '%q ' env -i PATH="$PATH" HOME="$tmp" TERM=tmux-256color LC_ALL=C.UTF-8 \
       INPUTRC=/dev/null BASH_COMPLETION_USER_DIR="${installed%/completions}" \
       bash --noprofile --rcfile "$tmp/bashrc" -i)" || exit 1
   # Waits for a line that matches the extended regular expression $1 as a whole, trailing
   # blanks aside.
   wait_for_line() {
-    local deadline=$((SECONDS + 30))
+    local deadline=$((SECONDS + 20))
     while [ $SECONDS -lt $deadline ]; do
       screen=$(tmux -S "$tmux_socket" capture-pane -p)
       printf '%s\n' "$screen" | sed 's/ *$//' | grep -qxE -- "$1" && return 0

@@ -31,7 +31,7 @@ constexpr auto kDeadline = std::chrono::seconds(20);
   ::ioctl(tty, TIOCSCTTY, 0);
   int go[2];
   if (::pipe(go) != 0) ::_exit(1);
-  pid_t job = ::fork();
+  pid_t job = fork_child();
   if (job == 0) {
     ::setpgid(0, 0);
     char byte = 0;
@@ -83,7 +83,7 @@ EmulatorPty::EmulatorPty(const std::string& dir, const std::string& terminal_typ
     return;
   }
   std::fflush(nullptr);
-  shell_ = ::fork();
+  shell_ = fork_child();
   if (shell_ == 0) {
     ::close(master_);
     ::close(report[0]);
@@ -103,6 +103,8 @@ EmulatorPty::~EmulatorPty() {
     ::kill(-job_, SIGKILL);
     ::kill(-job_, SIGCONT);
   }
+  // A shell whose job never reported would wait for it for good; the job dies with the shell.
+  if (job_ < 0 && shell_ > 0) ::kill(shell_, SIGKILL);
   if (shell_ > 0) ::waitpid(shell_, nullptr, 0);
   for (int fd : {master_, reports_}) {
     if (fd >= 0) ::close(fd);
@@ -187,8 +189,24 @@ testing::AssertionResult EmulatorPty::wait_until_stopped() {
          << "the job did not stop; it wrote " << testing::PrintToString(came_);
 }
 
-void EmulatorPty::resume() const {
+void EmulatorPty::resume() {
   ::kill(-job_, SIGCONT);
+  // The shell's report may come later than the job's first output; the job runs from here on.
+  state_ = JobState::kRunning;
+}
+
+void EmulatorPty::signal_job(int signal) const {
+  ::kill(-job_, signal);
+}
+
+termios EmulatorPty::modes() const {
+  termios modes{};
+  if (::tcgetattr(master_, &modes) != 0) ADD_FAILURE() << "cannot read the pty's settings";
+  return modes;
+}
+
+void EmulatorPty::set_modes(const termios& modes) const {
+  if (::tcsetattr(master_, TCSANOW, &modes) != 0) ADD_FAILURE() << "cannot set the pty's settings";
 }
 
 testing::AssertionResult EmulatorPty::wait_for_exit(int exit_code) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,15 @@ class EmulatorPty {
   const std::string& came() const { return came_; }
 
   // Lets the stopped job go on, as fg does.
-  void resume() const;
+  void resume();
+
+  // Sends the job a signal from outside, as kill(1) does: SIGSTOP, say.
+  void signal_job(int signal) const;
+
+  // The terminal's settings, and setting them as the shell does for itself while a job is
+  // stopped.
+  termios modes() const;
+  void set_modes(const termios& modes) const;
 
   // Waits the same way for the job to end, with this exit code.
   testing::AssertionResult wait_for_exit(int exit_code);

@@ -15,6 +15,23 @@
 
 namespace zeblo::test {
 
+PtyChild::PtyChild(PtyChild&& other) noexcept
+    : pid(other.pid), master(other.master), ready(other.ready) {
+  other.pid = -1;
+  other.master = -1;
+  other.ready = -1;
+}
+
+PtyChild::~PtyChild() {
+  if (pid > 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  for (int fd : {master, ready}) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
 PtyChild start_on_pty(const std::function<int(int report_fd)>& body, const char* terminal_type) {
   int master = -1;
   int slave = -1;
@@ -22,7 +39,7 @@ PtyChild start_on_pty(const std::function<int(int report_fd)>& body, const char*
   int ready[2];
   if (::pipe(ready) != 0) return {};
   std::fflush(nullptr);
-  pid_t pid = ::fork();
+  pid_t pid = fork_child();
   if (pid == 0) {
     ::setsid();
     ::dup2(slave, STDIN_FILENO);
@@ -62,9 +79,7 @@ std::optional<std::string> next_line(const PtyChild& child) {
     if (c == '\n') return line;
     line += c;
   }
-  // The child is stuck: end it, so that the test can end here.
-  ::kill(child.pid, SIGKILL);
-  ::waitpid(child.pid, nullptr, 0);
+  // The child is stuck; it is killed when the test lets it go.
   give_up_waiting("timed out waiting for a line from the child; it had sent \"" + line + "\"");
 }
 
@@ -89,9 +104,7 @@ int wait_for_exit(PtyChild& child, std::string* shown) {
   int status = 0;
   while (::waitpid(child.pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(child.pid, SIGKILL);
-      ::waitpid(child.pid, &status, 0);
-      return -1;
+      give_up_waiting("timed out waiting for the child to end");
     }
     if (child.master >= 0) {
       read_shown(child.master, 20, shown);
@@ -102,8 +115,10 @@ int wait_for_exit(PtyChild& child, std::string* shown) {
   // What the child wrote last is still in the pty.
   while (child.master >= 0 && read_shown(child.master, 0, shown)) {
   }
-  for (int fd : {child.master, child.ready}) {
-    if (fd >= 0) ::close(fd);
+  child.pid = -1;
+  for (int* fd : {&child.master, &child.ready}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
   }
   return exit_code_of(status);
 }

@@ -10,9 +10,17 @@ namespace zeblo::test {
 
 // A child whose standard input and output are the slave side of a new pty, in a session of
 // its own, so the pty is not its controlling terminal and closing the master sends no signal.
-// The test process's own terminal and signal handlers are never touched.
+// The test process's own terminal and signal handlers are never touched. A child that has not
+// ended when the object goes (a test that stopped early) is killed then.
 struct PtyChild {
-  pid_t pid = -1;
+  PtyChild() = default;
+  PtyChild(pid_t child_pid, int master_fd, int ready_fd)
+      : pid(child_pid), master(master_fd), ready(ready_fd) {}
+  PtyChild(PtyChild&& other) noexcept;
+  PtyChild& operator=(PtyChild&&) = delete;
+  ~PtyChild();
+
+  pid_t pid = -1;   // -1 once it has been waited for
   int master = -1;  // what the test writes here, the child reads as typed
   int ready = -1;   // the child reports here: a byte when it is where the test wants it, or lines
 };
@@ -30,8 +38,8 @@ bool wait_until_ready(const PtyChild& child);
 // the deadline the child is killed and the test ends (WaitTimedOut).
 std::optional<std::string> next_line(const PtyChild& child);
 
-// The child's exit code, or -1 if it has not ended by the deadline (it is killed then). What
-// the child writes to its terminal meanwhile is appended to shown, when given.
+// The child's exit code. What the child writes to its terminal meanwhile is appended to shown,
+// when given. At the deadline the child is killed and the test ends (WaitTimedOut).
 int wait_for_exit(PtyChild& child, std::string* shown = nullptr);
 
 }  // namespace zeblo::test

@@ -4,6 +4,7 @@
 #include <linux/fs.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -174,6 +175,17 @@ std::string zeblo_process_name() {
   return runs_emulated() ? ZEBLO_EMULATOR_NAME : "zeblo";
 }
 
+pid_t fork_child() {
+  pid_t parent = ::getpid();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have ended before the child asked.
+    if (::getppid() != parent) ::_exit(1);
+  }
+  return pid;
+}
+
 Child spawn(const std::string& program, const std::vector<std::string>& args,
             const RunOptions& options) {
   int out[2];
@@ -185,8 +197,9 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
   if (options.as_other_user) {
     const char* setpriv = setpriv_path();
     if (setpriv == nullptr) throw std::runtime_error("no setpriv");
+    // A change of user clears the parent-death signal; setpriv sets it again after its change.
     words = {setpriv, "--reuid=" + std::to_string(kOtherUser),
-             "--regid=" + std::to_string(kOtherGroup), "--clear-groups"};
+             "--regid=" + std::to_string(kOtherGroup), "--clear-groups", "--pdeathsig=KILL"};
   }
   const bool built_here = program == ZEBLO_BINARY || program == FONVIEW_BINARY;
   if (built_here && runs_emulated()) words.emplace_back(ZEBLO_EMULATOR);
@@ -197,7 +210,7 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::vector<std::string> environment = options.environment;
-  pid_t pid = ::fork();
+  pid_t pid = fork_child();
   if (pid == 0) {
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
@@ -332,7 +345,7 @@ RunResult capture_in_child(const std::function<int()>& body) {
   int err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
   std::fflush(nullptr);
-  pid_t pid = ::fork();
+  pid_t pid = fork_child();
   if (pid == 0) {
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
@@ -349,7 +362,7 @@ RunResult capture_in_child(const std::function<int()>& body) {
 
 int run_in_child(const std::function<int()>& body, std::optional<rlim_t> file_size_limit) {
   std::fflush(nullptr);
-  pid_t pid = ::fork();
+  pid_t pid = fork_child();
   if (pid == 0) {
     set_file_size_limit(file_size_limit);
     ::_exit(body());

@@ -103,6 +103,12 @@ bool runs_emulated();
 // The name a running zeblo has in /proc (its comm): the emulator's where it runs under one.
 std::string zeblo_process_name();
 
+// fork() for every process a test starts: the child is killed (SIGKILL) as soon as the process
+// that forked it ends, however that ends (a crash, or ctest's timeout), so that nothing a test
+// starts outlives it or holds ctest's output open. The signal comes when the forking thread
+// ends: fork on the test's own thread.
+pid_t fork_child();
+
 // Starts program with these parameters; zeblo and fonview go through the emulator in a cross
 // build. Collect it with finish().
 Child spawn(const std::string& program, const std::vector<std::string>& args,

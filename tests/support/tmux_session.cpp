@@ -1,10 +1,16 @@
 #include "support/tmux_session.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +29,18 @@ std::string file_text(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Whether a server listens on the socket at path.
+bool listening(const std::string& path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
 }
 
 }  // namespace
@@ -58,15 +76,58 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int
   std::string config = stem + ".conf";
   std::ofstream(config) << "set -g default-terminal tmux-256color\n"
                            "set -g status off\n";
-  tmux("-f " + shell_word(config) + " new-session -d -x " + std::to_string(columns) + " -y " +
-       std::to_string(rows) + " -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 " + shell_word(command));
+  start_server(config);
+  tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+       " -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 " + shell_word(command));
+}
+
+void TmuxSession::start_server(const std::string& config) {
+  server_ = fork_child();
+  if (server_ == 0) {
+    int nothing = ::open("/dev/null", O_RDWR);
+    int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (nothing < 0 || log < 0) ::_exit(126);
+    ::dup2(nothing, STDIN_FILENO);
+    ::dup2(nothing, STDOUT_FILENO);
+    ::dup2(log, STDERR_FILENO);
+    // A tmux of the person running the tests must not be the one we talk to.
+    ::unsetenv("TMUX");
+    ::execlp("tmux", "tmux", "-D", "-S", socket_.c_str(), "-f", config.c_str(),
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // A client that came before the server listens would start a daemon of its own.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!listening(socket_)) {
+    if (::waitpid(server_, nullptr, WNOHANG) != 0) {
+      server_ = -1;
+      give_up_waiting("the tmux server ended at its start; it said:\n" + file_text(log_));
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      // No destructor runs for a session that never started.
+      ::kill(server_, SIGKILL);
+      ::waitpid(server_, nullptr, 0);
+      server_ = -1;
+      give_up_waiting("the tmux server did not start listening; it said:\n" + file_text(log_));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 TmuxSession::~TmuxSession() {
+  // The panes' programs first, each pane's whole process group: a program that ignores the
+  // hangup the server's end would send (one that hangs, say) would outlive the server.
   try {
-    tmux("kill-server");
+    std::istringstream panes(tmux("list-panes -a -F '#{pane_pid}'"));
+    for (int pid = 0; panes >> pid;) {
+      if (pid > 0) ::kill(-pid, SIGKILL);
+    }
   } catch (const std::exception&) {
-    // The server goes with its last session anyway; a destructor must not throw.
+    // A destructor must not throw; the server's end still hangs up on the panes.
+  }
+  if (server_ > 0) {
+    ::kill(server_, SIGKILL);
+    ::waitpid(server_, nullptr, 0);
   }
 }
 

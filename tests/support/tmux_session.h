@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -18,7 +20,8 @@ std::string setup_command(const std::string& dir, const std::string& environment
 
 // A private tmux server with one pane of a fixed size, for driving the real program the way a
 // person at a terminal would. Every session gets a socket of its own, so neither parallel tests
-// nor a loop that starts a session right after killing the last one ever share a server.
+// nor a loop that starts a session right after killing the last one ever share a server. The
+// server is a child of the test process, not a daemon, so that it ends with it.
 class TmuxSession {
  public:
   // Runs command in the pane (through sh) in a UTF-8 locale with a tmux-256color terminal.
@@ -51,9 +54,11 @@ class TmuxSession {
                          const std::string& what);
 
  private:
+  void start_server(const std::string& config);
   std::string tmux(const std::string& args);
   std::string poll(const std::function<bool(const std::string& screen)>& done, Colours colours,
                    const std::string& what);
+  pid_t server_ = -1;
   std::string socket_;
   std::string log_;  // tmux's standard error, for the report of a failed wait
 };
