@@ -131,7 +131,7 @@ TEST(DropBoxes, WhateverIsPlantedAtTheLockNoRunHangsOrMixes) {
                                                                      ::_exit(126);
                                                                  }});
       bool hung = false;
-      test::RunResult r = finish_within(child, std::chrono::seconds(30), hung);
+      test::RunResult r = finish_within(child, std::chrono::seconds(20), hung);
       ASSERT_FALSE(hung) << "the run hangs";
       if (by_root && c.root_takes_turns) {
         EXPECT_EQ(r.err, "");
@@ -239,7 +239,7 @@ TEST(DropBoxes, RunsTakeTurnsHoweverTheDirectoryLetsThemWrite) {
                           {.cwd = dir, .as_other_user = c.second.other_user, .before_exec = [&] {
                              ::umask(c.second.umask);
                            }});
-          said = test::read_until(second.err_fd, kWaiting, std::chrono::seconds(30));
+          said = test::read_until(second.err_fd, kWaiting, std::chrono::seconds(20));
           return test::TraceStep::kLetGo;
         });
     if (!first_exit) GTEST_SKIP() << "this machine does not allow tracing a process";

@@ -314,7 +314,7 @@ TEST(SharedDirectories, ARunKeptWaitingSaysSoAndWhyOnceAndThenWrites) {
   const std::string waiting =
       "Waiting for another zeblo run in this directory\u2026\nIt is held by process " +
       std::to_string(::getpid()) + " (" + command + ").\n";
-  std::string said = test::read_until(child.err_fd, waiting, std::chrono::seconds(60));
+  std::string said = test::read_until(child.err_fd, waiting, std::chrono::seconds(20));
   EXPECT_EQ(said, waiting);
   // Having said so, it waits in the lock itself, not in a loop of tries, and writes nothing
   // while another run holds the directory.
