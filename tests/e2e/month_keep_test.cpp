@@ -1,5 +1,6 @@
 // Runs of the built program with --keep and --changes over two or three months of listings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -400,10 +401,12 @@ TEST(MonthKeep, APlainRunSettlesWhatAKilledRunLeft) {
   ASSERT_EQ(keep(dir, boards(1, 3)).exit_code, 0);
   const std::string last_month = test::read_bytes(dir / fon(0));
   ASSERT_EQ(::link((dir / fon(0)).c_str(), (dir / ".KORVANE0.FON.old").c_str()), 0);
-  test::write_bytes(dir / ".KORVANE.KEEP", "zeblo month journal 1\naside 0\ncreated 1\nend\n");
+  struct stat aside {};
+  ASSERT_EQ(::stat((dir / ".KORVANE0.FON.old").c_str(), &aside), 0);
+  test::write_bytes(dir / ".KORVANE.KEEP", "zeblo month journal 2\naside 0 " +
+                                               std::to_string(aside.st_ino) + "\ncreated 1\nend\n");
   test::write_bytes(dir / "KORVANE0.FON.new", std::string(kFileSize, 'x'));
   ASSERT_EQ(::rename((dir / "KORVANE0.FON.new").c_str(), (dir / fon(0)).c_str()), 0);
-  test::write_bytes(dir / fon(1), std::string(kFileSize, 'y'));
 
   test::write_bytes(dir / "CBBS.NAM", listing(boards(1, 3)));
   test::RunResult r = test::run_zeblo({"CBBS.NAM", "2400"}, {.cwd = dir.path()});
