@@ -446,7 +446,7 @@ TEST(MonthKeep, WithoutHardLinksLastMonthIsCopiedAside) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "Boards: 0 new, 1 gone, 0 changed, 209 carried over.\n");
   EXPECT_EQ(r.exit_code, 0);
-  for (std::uint8_t batch : {0, 1}) {
+  for (int batch : {0, 1}) {
     std::string backup = "KORVANE" + std::to_string(batch) + ".BAK";
     EXPECT_EQ(test::read_bytes(dir / backup), last_month.at(fon(batch))) << backup;
   }
