@@ -13,6 +13,8 @@ class LeaveAtOnce final : public zeblo::Terminal {
   void present(const zeblo::TextScreen& /*screen*/) override {}
   void repaint(const zeblo::TextScreen& /*screen*/) override {}
   zeblo::Event next_event() override { return zeblo::key_press(zeblo::Key::kEsc); }
+  // Nothing here is timed by the lists: one fixed moment will do.
+  std::chrono::milliseconds now() override { return {}; }
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "base/directory_entries.h"
 #include "convert/access_list.h"
 #include "convert/directory_flags.h"
+#include "convert/month_journal.h"
 #include "convert/phone_directory.h"
 #include "convert/temp_file.h"
 
@@ -32,9 +33,13 @@ bool maker_gone(pid_t pid) {
   return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
 }
 
+// The temporary files of every file a run writes: the directory files, and the journal and
+// the copies set aside of a run that carries last month over.
 std::optional<pid_t> maker_of(std::string_view name) {
+  if (std::optional<pid_t> pid = temp_file_maker(name, kJournalName)) return pid;
   for (std::uint8_t batch = 0; batch < kMaxBatches; ++batch) {
     if (std::optional<pid_t> pid = temp_file_maker(name, fon_file_name(batch))) return pid;
+    if (std::optional<pid_t> pid = temp_file_maker(name, set_aside_name(batch))) return pid;
   }
   return std::nullopt;
 }

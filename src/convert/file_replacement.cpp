@@ -57,6 +57,11 @@ struct OldFile {
   std::string acl;  // empty where the permission bits say it all
 };
 
+int take_access(const std::string& path, const struct stat& st, OldFile& old) {
+  old = {PathHolds::kFile, true, st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 0777), {}};
+  return read_acl(path, kAccessAclName, old.acl);
+}
+
 // Returns 0 when path may be replaced, else why not; found is what stands there instead of a
 // regular file. Root may write any file, so the write bits are checked here: a read-only file is
 // refused whoever runs the program.
@@ -72,8 +77,17 @@ int check_replaceable(const std::string& path, OldFile& old, FileKind& found) {
   if (found != FileKind::kRegular) return EEXIST;
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-  old = {PathHolds::kFile, true, st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 0777), {}};
-  return read_acl(path, kAccessAclName, old.acl);
+  return take_access(path, st, old);
+}
+
+// The owner, mode and list of another file, for a copy of it under a new name.
+int take_access_of(const std::string& model, OldFile& old) {
+  struct stat st {};
+  if (::stat(model.c_str(), &st) != 0) return errno;
+  PathHolds holds = old.holds;
+  int error = take_access(model, st, old);
+  old.holds = holds;
+  return error;
 }
 
 // What the new file is to let in: the old file's access, or for a name that is new the access
@@ -177,13 +191,17 @@ int runtime_error_number(int error) {
   return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? kDiskFull : error;
 }
 
-WriteResult replace_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+WriteResult replace_file(const std::string& path, std::span<const std::uint8_t> bytes,
+                         const std::string& access_of) {
   OldFile old;
   FileKind found = FileKind::kRegular;
   if (int error = check_replaceable(path, old, found); error != 0) {
     WriteResult result = refused_or_failed(error, 0);
     result.found = found;
     return result;
+  }
+  if (!access_of.empty()) {
+    if (int error = take_access_of(access_of, old); error != 0) return refused_or_failed(error, 0);
   }
   Access access;
   if (int error = final_access(path, old, access); error != 0) return refused_or_failed(error, 0);

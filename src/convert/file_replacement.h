@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -43,12 +44,20 @@ int runtime_error_number(int error);
 // not a regular file (a directory, a FIFO, a socket, a device), or whose access control list
 // cannot be given to the new one; a symbolic link is replaced, never written through. A name
 // that is new gets the access the directory gives any new file: its default access control
-// list, or else the umask.
-WriteResult replace_file(const std::string& path, std::span<const std::uint8_t> bytes);
+// list, or else the umask. With access_of, the new file takes the owner, mode and list of that
+// file instead, as a copy of it would.
+WriteResult replace_file(const std::string& path, std::span<const std::uint8_t> bytes,
+                         const std::string& access_of = {});
 
-inline WriteResult replace_file(const std::string& path, std::string_view text) {
-  return replace_file(path,
-                      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+inline WriteResult replace_file(const std::string& path, std::string_view text,
+                                const std::string& access_of = {}) {
+  return replace_file(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), access_of);
+}
+
+// The system's error number behind a failed or refused result.
+inline int system_error_of(const WriteResult& result) {
+  return result.error == kDiskFull ? ENOSPC : result.error;
 }
 
 }  // namespace zeblo

@@ -6,17 +6,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <string>
+
+#include "convert/file_replacement.h"
 
 namespace zeblo {
 
 namespace {
 
-constexpr std::string_view kHeader = "zeblo month journal 1";
+constexpr std::string_view kHeader = "zeblo month journal 2";
 constexpr std::string_view kEnd = "end";
 constexpr std::string_view kMovingEnd = ".moving";
-constexpr mode_t kJournalMode = 0600;
 
 std::string moving_name(const NoteFile& note) {
   return "." + note_file_name(note.batch, note.number) + std::string(kMovingEnd);
@@ -39,13 +41,15 @@ bool is_journal_name(std::string_view name) {
   return parse_note_file_name(name).has_value();
 }
 
-std::string temp_name_of(const std::string& path) {
-  return path + ".new";
-}
-
 bool exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+// What path holds; 0 for nothing.
+FileNumber file_at(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? static_cast<FileNumber>(st.st_ino) : 0;
 }
 
 StepFailure failed(std::string name, int error) {
@@ -94,13 +98,12 @@ bool same_file(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-// A copy where the file system has no hard links (FAT): the same bytes and mode.
+// A copy where the file system has no hard links (FAT): the same bytes and access.
 int copy_aside(const std::string& from, const std::string& to) {
   int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  struct stat st {};
   std::string bytes;
-  int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+  int error = 0;
   char buffer[8192];
   while (error == 0) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -111,7 +114,25 @@ int copy_aside(const std::string& from, const std::string& to) {
   }
   ::close(fd);
   if (error != 0) return error;
-  return write_whole_file(to, bytes, st.st_mode & 0777);
+  WriteResult result = replace_file(to, bytes, from);
+  return result.status == WriteStatus::kWritten ? 0 : system_error_of(result);
+}
+
+// A batch's digit at the start of text, taken from it.
+std::optional<std::uint8_t> take_batch(std::string_view& text) {
+  if (text.empty() || text[0] < '0' || text[0] >= static_cast<char>('0' + kMaxBatches)) return {};
+  auto batch = static_cast<std::uint8_t>(text[0] - '0');
+  text.remove_prefix(1);
+  return batch;
+}
+
+// " NUMBER" ending text.
+std::optional<FileNumber> take_file_number(std::string_view text) {
+  FileNumber number = 0;
+  if (text.size() < 2 || text[0] != ' ') return {};
+  auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), number);
+  if (error != std::errc{} || end != text.data() + text.size() || number == 0) return {};
+  return number;
 }
 
 // Adds one step line of a journal; false for a line no journal holds.
@@ -120,21 +141,28 @@ bool take_step(std::string_view line, MonthJournal& journal) {
   if (space == std::string_view::npos) return false;
   std::string_view word = line.substr(0, space);
   std::string_view rest = line.substr(space + 1);
-  if (word == "aside" || word == "created") {
-    if (rest.size() != 1 || rest[0] < '0' || rest[0] >= static_cast<char>('0' + kMaxBatches)) {
-      return false;
+  if (word == "aside" || word == "created" || word == "retired") {
+    std::optional<std::uint8_t> batch = take_batch(rest);
+    if (!batch) return false;
+    if (word == "aside") {
+      std::optional<FileNumber> file = take_file_number(rest);
+      if (!file) return false;
+      journal.set_aside.push_back(*batch);
+      journal.set_aside_files.push_back(*file);
+      return true;
     }
-    (word == "aside" ? journal.set_aside : journal.created)
-        .push_back(static_cast<std::uint8_t>(rest[0] - '0'));
-    return true;
+    (word == "created" ? journal.created : journal.retired).push_back(*batch);
+    return rest.empty();
   }
   if (word != "rename") return false;
   std::size_t split = rest.find(' ');
-  if (split == std::string_view::npos) return false;
+  std::size_t last = rest.rfind(' ');
+  if (split == std::string_view::npos || last == split) return false;
   std::string_view from = rest.substr(0, split);
-  std::string_view to = rest.substr(split + 1);
-  if (!is_journal_name(from) || !is_journal_name(to)) return false;
-  journal.renames.push_back({std::string(from), std::string(to)});
+  std::string_view to = rest.substr(split + 1, last - split - 1);
+  std::optional<FileNumber> note = take_file_number(rest.substr(last));
+  if (!note || !is_journal_name(from) || !is_journal_name(to)) return false;
+  journal.renames.push_back({std::string(from), std::string(to), *note});
   return true;
 }
 
@@ -160,10 +188,8 @@ std::optional<std::string> read_small_file(const char* path) {
 // the file still in place goes; one of a file already replaced becomes the backup.
 Recovery settle_stray_set_asides() {
   Recovery recovery;
-  // Killed while a copy set aside was written (where the file system has no links).
   for (std::uint8_t batch = 0; batch < kMaxBatches; ++batch) {
     std::string aside = set_aside_name(batch);
-    ::unlink(temp_name_of(aside).c_str());
     if (!exists(aside)) continue;
     if (same_file(aside, fon_file_name(batch))) {
       if (recovery.what == Recovered::kNothing) recovery.what = Recovered::kUndone;
@@ -210,9 +236,15 @@ std::vector<NoteRename> note_renames(std::span<const NoteMove> moves) {
 std::string journal_text(const MonthJournal& journal) {
   std::string text(kHeader);
   text += '\n';
-  for (std::uint8_t batch : journal.set_aside) text += "aside " + std::to_string(batch) + "\n";
+  for (std::size_t k = 0; k < journal.set_aside.size(); ++k) {
+    FileNumber file = k < journal.set_aside_files.size() ? journal.set_aside_files[k] : 0;
+    text += "aside " + std::to_string(journal.set_aside[k]) + " " + std::to_string(file) + "\n";
+  }
+  for (std::uint8_t batch : journal.retired) text += "retired " + std::to_string(batch) + "\n";
   for (std::uint8_t batch : journal.created) text += "created " + std::to_string(batch) + "\n";
-  for (const NoteRename& r : journal.renames) text += "rename " + r.from + " " + r.to + "\n";
+  for (const NoteRename& r : journal.renames) {
+    text += "rename " + r.from + " " + r.to + " " + std::to_string(r.note) + "\n";
+  }
   text += kEnd;
   text += '\n';
   return text;
@@ -240,30 +272,6 @@ std::optional<MonthJournal> parse_journal(std::string_view text) {
   return journal;
 }
 
-int write_whole_file(const std::string& path, std::string_view bytes, mode_t mode) {
-  // One fixed name, under the directory's lock: what a killed run leaves there is known, and
-  // removed by the next.
-  std::string temp = temp_name_of(path);
-  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return errno;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno;
-  int error = 0;
-  for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) error = errno;
-    if (written == 0) error = ENOSPC;
-    if (written > 0) done += static_cast<std::size_t>(written);
-  }
-  // A file system without modes (FAT) keeps what it gives.
-  if (error == 0 && ::fchmod(fd, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) error = errno;
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temp.c_str());
-  return error;
-}
-
 int sync_directory(const char* path) {
   int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -284,11 +292,30 @@ StepResult set_aside_old_files(const MonthJournal& journal) {
   return std::nullopt;
 }
 
-StepResult begin_journal(const MonthJournal& journal) {
+StepResult begin_journal(MonthJournal& journal) {
+  journal.set_aside_files.clear();
+  for (std::uint8_t batch : journal.set_aside) {
+    std::string aside = set_aside_name(batch);
+    FileNumber file = file_at(aside);
+    if (file == 0) return failed(aside, ENOENT);
+    journal.set_aside_files.push_back(file);
+  }
+  // A moving note is the same file under each of its names.
+  for (NoteRename& r : journal.renames) {
+    if (is_placing(r)) {
+      auto clearing = std::find_if(journal.renames.begin(), journal.renames.end(),
+                                   [&](const NoteRename& c) { return c.to == r.from; });
+      r.note = clearing == journal.renames.end() ? 0 : clearing->note;
+      continue;
+    }
+    r.note = file_at(r.from);
+    if (r.note == 0) return failed(r.from, ENOENT);
+  }
   // The set-aside links and the journal are flushed together, before anything of the set
   // changes.
-  if (int error = write_whole_file(kJournalName, journal_text(journal), kJournalMode); error != 0) {
-    return failed(kJournalName, error);
+  WriteResult written = replace_file(kJournalName, journal_text(journal));
+  if (written.status != WriteStatus::kWritten) {
+    return failed(kJournalName, system_error_of(written));
   }
   return sync_step(".");
 }
@@ -301,11 +328,10 @@ StepResult clear_note_names(const MonthJournal& journal) {
   return std::nullopt;
 }
 
-StepResult mark_journal_done(const MonthJournal& journal) {
-  // Every new name must be on the disk before the journal says so.
-  if (StepResult failure = sync_both(journal)) return failure;
-  if (StepResult failure = rename_step(kJournalName, kFinishingName)) return failure;
-  return sync_step(".");
+StepResult flush_new_names(const MonthJournal& journal) {
+  // Once a step of finishing may be on the disk, so is every step before it: a later run that
+  // finds any of them finds the month in place.
+  return sync_both(journal);
 }
 
 StepResult finish_month(const MonthJournal& journal) {
@@ -321,8 +347,26 @@ StepResult finish_month(const MonthJournal& journal) {
   }
   // Not flushed: a backup whose name the system loses is a set-aside file without a journal,
   // which the next run settles the same way.
-  if (::unlink(kFinishingName) != 0 && errno != ENOENT) return failed(kFinishingName, errno);
+  if (::unlink(kJournalName) != 0 && errno != ENOENT) return failed(kJournalName, errno);
   return std::nullopt;
+}
+
+bool month_in_place(const MonthJournal& journal) {
+  for (std::uint8_t batch : journal.created) {
+    if (!exists(fon_file_name(batch))) return false;
+  }
+  for (std::size_t k = 0; k < journal.set_aside.size(); ++k) {
+    std::uint8_t batch = journal.set_aside[k];
+    bool retired = std::ranges::find(journal.retired, batch) != journal.retired.end();
+    FileNumber now = file_at(fon_file_name(batch));
+    // Undoing puts last month's file back under its name, so it is never taken for the new one.
+    if (retired ? now != 0 : (now == 0 || now == journal.set_aside_files.at(k))) return false;
+  }
+  for (const NoteRename& r : journal.renames) {
+    // Finishing may put another note under this name, never this one.
+    if (!is_placing(r) && file_at(r.from) == r.note) return false;
+  }
+  return true;
 }
 
 StepResult undo_month(const MonthJournal& journal) {
@@ -355,20 +399,17 @@ StepResult undo_month(const MonthJournal& journal) {
 
 Recovery recover_month() {
   Recovery recovery;
-  // Killed while the journal was written: there was no journal yet.
-  ::unlink(temp_name_of(kJournalName).c_str());
-  for (const char* name : {kFinishingName, kJournalName}) {
-    if (!exists(name)) continue;
-    std::optional<std::string> text = read_small_file(name);
-    std::optional<MonthJournal> journal;
-    if (text) journal = parse_journal(*text);
-    if (!journal) return {Recovered::kNothing, failed(name, text ? EBADMSG : EIO)};
-    bool finishing = name == kFinishingName;
-    recovery.what = finishing ? Recovered::kFinished : Recovered::kUndone;
-    recovery.failure = finishing ? finish_month(*journal) : undo_month(*journal);
-    return recovery;
+  if (!exists(kJournalName)) return settle_stray_set_asides();
+  std::optional<std::string> text = read_small_file(kJournalName);
+  std::optional<MonthJournal> journal;
+  if (text) journal = parse_journal(*text);
+  if (!journal) {
+    return {Recovered::kNothing, failed(kJournalName, text ? EBADMSG : EIO)};
   }
-  return settle_stray_set_asides();
+  bool finishing = month_in_place(*journal);
+  recovery.what = finishing ? Recovered::kFinished : Recovered::kUndone;
+  recovery.failure = finishing ? finish_month(*journal) : undo_month(*journal);
+  return recovery;
 }
 
 }  // namespace zeblo

@@ -14,11 +14,11 @@
 namespace zeblo {
 
 // A run that carries last month over changes several names. It first writes down what it will
-// change, in a hidden journal beside the files; killed half-way, the next run in the
-// directory undoes what the journal lists. Once every new file and note is in place the
-// journal takes its second name, and the next run finishes the set instead.
+// change, in a hidden journal beside the files, with the file each name is to hold; killed
+// half-way, the next run in the directory finds where each of those files is. Where every new
+// file and note had reached its place, it finishes the set; anywhere else it undoes what the
+// journal lists.
 inline constexpr const char* kJournalName = ".KORVANE.KEEP";
-inline constexpr const char* kFinishingName = ".KORVANE.KEPT";
 
 // The folder beside the files where the notes of gone boards go, under their own names.
 inline constexpr const char* kGoneNotesFolder = "KORVANE.OLD";
@@ -28,16 +28,23 @@ std::string backup_name(std::uint8_t batch);
 // ".KORVANEn.FON.old": last month's file, linked aside until the run is done.
 std::string set_aside_name(std::uint8_t batch);
 
+// A file as the directory's file system numbers it (its inode): what a name holds, whatever
+// became of the names around it.
+using FileNumber = std::uint64_t;
+
 struct NoteRename {
   std::string from;
   std::string to;
+  FileNumber note = 0;  // the note file moved, once the journal is begun
   bool operator==(const NoteRename&) const = default;
 };
 
 struct MonthJournal {
-  std::vector<std::uint8_t> set_aside;  // batches whose last month's file is linked aside
-  std::vector<std::uint8_t> created;    // batches that had no file before the run
-  std::vector<NoteRename> renames;      // in the order they are made
+  std::vector<std::uint8_t> set_aside;      // batches whose last month's file is linked aside
+  std::vector<std::uint8_t> created;        // batches that had no file before the run
+  std::vector<NoteRename> renames;          // in the order they are made
+  std::vector<std::uint8_t> retired;        // of set_aside: files the new month no longer fills
+  std::vector<FileNumber> set_aside_files;  // last month's files, as set_aside, once begun
   bool operator==(const MonthJournal&) const = default;
 };
 
@@ -57,28 +64,29 @@ struct StepFailure {
 };
 using StepResult = std::optional<StepFailure>;
 
-// Puts bytes at path through a temporary file in the same directory (path + ".new"), flushed
-// before it takes the name, so that path holds either what it held or all of bytes. Only
-// while the directory is held. Returns 0 or the system's error number.
-int write_whole_file(const std::string& path, std::string_view bytes, mode_t mode);
-
 // Flushes a directory's names; a file system without directories to flush has nothing to do.
 int sync_directory(const char* path);
 
 // The steps of a run, in this order, the new directory files written between the second and
-// the third. Up to mark_journal_done, a failure leaves what undo_month takes back; after it,
+// the third. Up to flush_new_names, a failure leaves what undo_month takes back; after it,
 // what finish_month completes.
 // Links (or copies) last month's files aside.
 StepResult set_aside_old_files(const MonthJournal& journal);
-// Puts the journal in place, flushed with the links.
-StepResult begin_journal(const MonthJournal& journal);
+// Notes the files the names hold now, and puts the journal in place, flushed with the links.
+StepResult begin_journal(MonthJournal& journal);
 // Moves the gone boards' notes to their folder and the moving ones to their hidden names.
 StepResult clear_note_names(const MonthJournal& journal);
-// Flushes every new name, then gives the journal its second name.
-StepResult mark_journal_done(const MonthJournal& journal);
+// Flushes every new name: from here on a killed run is finished, not undone.
+StepResult flush_new_names(const MonthJournal& journal);
 // Gives the moving notes their new names and last month's files their backup names; then the
 // journal goes.
 StepResult finish_month(const MonthJournal& journal);
+
+// Whether every new file and note stands where the journal puts it before it finishes: the
+// new directory files in place, the files the month no longer fills gone, every moving note
+// away from its old name. Finishing keeps this true, and undoing makes it false at its first
+// step, so a journal found later says by itself which of the two was under way.
+bool month_in_place(const MonthJournal& journal);
 
 // Puts last month's set back: the renames taken back, the files that were not there removed,
 // last month's files back under their names; then the journal goes.
@@ -91,8 +99,9 @@ struct Recovery {
   StepResult failure;
 };
 
-// Finishes or undoes what a killed run left in the current directory, while the caller holds
-// its lock. Fast where nothing was left: a few lstat calls.
+// Finishes what a killed run left in the current directory where its month was in place, and
+// undoes it anywhere else, while the caller holds its lock. Fast where nothing was left: a
+// few lstat calls.
 Recovery recover_month();
 
 }  // namespace zeblo

@@ -42,9 +42,9 @@ MonthJournal journal_for(const MonthPlan& plan, const LastMonthFiles& found) {
   MonthJournal journal;
   for (std::uint8_t batch = 0; batch < kMaxBatches; ++batch) {
     bool written = batch < plan.files.size();
-    if (found.present[batch] && (written || is_retired(found.last, plan, batch))) {
-      journal.set_aside.push_back(batch);
-    }
+    bool retired = is_retired(found.last, plan, batch);
+    if (found.present[batch] && (written || retired)) journal.set_aside.push_back(batch);
+    if (found.present[batch] && retired) journal.retired.push_back(batch);
     if (!found.present[batch] && written) journal.created.push_back(batch);
   }
   journal.renames = note_renames(plan.moves);
@@ -94,13 +94,7 @@ int apply_month(const MonthPlan& plan, const LastMonthFiles& found) {
     if (::unlink(path.c_str()) != 0) return failed_step(journal, {path, errno});
   }
   if (StepResult failure = clear_note_names(journal)) return failed_step(journal, *failure);
-  if (StepResult failure = mark_journal_done(journal)) {
-    struct stat st {};
-    if (::lstat(kFinishingName, &st) != 0) return failed_step(journal, *failure);
-    say(step_failure_line(failure->name, failure->error));
-    say(kLeftToFinish);
-    return kExitIncomplete;
-  }
+  if (StepResult failure = flush_new_names(journal)) return failed_step(journal, *failure);
   if (StepResult failure = finish_month(journal)) {
     say(step_failure_line(failure->name, failure->error));
     say(kLeftToFinish);

@@ -1,16 +1,20 @@
 // Runs of the built program with --keep and --changes over two or three months of listings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/version.h"
 #include "convert/record/directory_record.h"
+#include "support/failing_calls.h"
 #include "support/test_support.h"
 
 namespace zeblo {
@@ -400,10 +404,12 @@ TEST(MonthKeep, APlainRunSettlesWhatAKilledRunLeft) {
   ASSERT_EQ(keep(dir, boards(1, 3)).exit_code, 0);
   const std::string last_month = test::read_bytes(dir / fon(0));
   ASSERT_EQ(::link((dir / fon(0)).c_str(), (dir / ".KORVANE0.FON.old").c_str()), 0);
-  test::write_bytes(dir / ".KORVANE.KEEP", "zeblo month journal 1\naside 0\ncreated 1\nend\n");
+  struct stat aside {};
+  ASSERT_EQ(::stat((dir / ".KORVANE0.FON.old").c_str(), &aside), 0);
+  test::write_bytes(dir / ".KORVANE.KEEP", "zeblo month journal 2\naside 0 " +
+                                               std::to_string(aside.st_ino) + "\ncreated 1\nend\n");
   test::write_bytes(dir / "KORVANE0.FON.new", std::string(kFileSize, 'x'));
   ASSERT_EQ(::rename((dir / "KORVANE0.FON.new").c_str(), (dir / fon(0)).c_str()), 0);
-  test::write_bytes(dir / fon(1), std::string(kFileSize, 'y'));
 
   test::write_bytes(dir / "CBBS.NAM", listing(boards(1, 3)));
   test::RunResult r = test::run_zeblo({"CBBS.NAM", "2400"}, {.cwd = dir.path()});
@@ -415,6 +421,40 @@ TEST(MonthKeep, APlainRunSettlesWhatAKilledRunLeft) {
   // The plain run then wrote its own file as ever: the template's note numbers.
   EXPECT_EQ(record_in(test::read_bytes(dir / fon(0)), 0).NOTENUM, 0);
   EXPECT_NE(test::read_bytes(dir / fon(0)), last_month);
+}
+
+TEST(MonthKeep, WithoutHardLinksLastMonthIsCopiedAside) {
+  if (!test::can_fail_system_calls()) GTEST_SKIP() << "no seccomp filters here";
+  // A file system without hard links (FAT, or one at its link limit): the backups are copies,
+  // with last month's bytes and access.
+  test::TempDir dir;
+  ASSERT_EQ(keep(dir, boards(1, 210)).exit_code, 0);
+  ASSERT_EQ(::chmod((dir / fon(0)).c_str(), 0640), 0);
+  const std::map<std::string, std::string> last_month = test::files_under(dir.path());
+  test::write_bytes(dir / "CBBS.NAM", listing(boards(2, 210)));
+  test::RunResult r =
+      test::run_zeblo({"--keep", "CBBS.NAM", "2400"}, {.cwd = dir.path(), .before_exec = [] {
+                                                         if (!test::fail_system_calls(
+                                                                 {
+#ifdef SYS_link
+                                                                     SYS_link,
+#endif
+                                                                     SYS_linkat},
+                                                                 EPERM))
+                                                           ::_exit(125);
+                                                       }});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "Boards: 0 new, 1 gone, 0 changed, 209 carried over.\n");
+  EXPECT_EQ(r.exit_code, 0);
+  for (int batch : {0, 1}) {
+    std::string backup = "KORVANE" + std::to_string(batch) + ".BAK";
+    EXPECT_EQ(test::read_bytes(dir / backup), last_month.at(fon(batch))) << backup;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "KORVANE0.BAK").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640U);
+  EXPECT_EQ(test::entries_of(dir.path()),
+            (std::set<std::string>{"CBBS.NAM", fon(0), fon(1), "KORVANE0.BAK", "KORVANE1.BAK"}));
 }
 
 }  // namespace

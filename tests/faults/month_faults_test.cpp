@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/temp_file.h"
+#include "driver/run_driver.h"
 #include "faults/traced_run.h"
 #include "support/test_support.h"
 
@@ -77,6 +79,39 @@ void put_files(const test::TempDir& dir, const Files& files) {
   for (const auto& [path, bytes] : files) test::write_bytes(dir / path, bytes);
 }
 
+// A traced --keep run in dir: the built binary, or its run() in a child of the test process,
+// which can choose the named temporary files. Gives its exit code, or nothing when tracing is
+// not allowed here.
+using TracedKeep = std::optional<int> (*)(const std::string& dir,
+                                          const test::TraceDecision& decide);
+
+std::optional<int> keep_through_binary(const std::string& dir, const test::TraceDecision& decide) {
+  std::optional<test::RunResult> r = test::run_traced({"--keep", kListing, "2400"}, dir, decide);
+  if (!r) return std::nullopt;
+  return r->exit_code;
+}
+
+std::optional<int> keep_through_named_temp_files(const std::string& dir,
+                                                 const test::TraceDecision& decide) {
+  return test::run_traced_in_child(
+      [&] {
+        set_temp_file_kind(TempFileKind::kNamed);
+        if (::chdir(dir.c_str()) != 0) return 126;
+        std::string args[] = {"zeblo", "--keep", kListing, "2400"};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
+        return run(4, argv);
+      },
+      decide);
+}
+
+// A call that makes a named temporary file of a directory file or of the journal.
+bool makes_a_named_temp_file(const test::SyscallStop& call) {
+  std::uint64_t flags = call.nr == SYS_openat ? call.args[2] : 0;
+  if ((flags & O_CREAT) == 0 || (flags & O_TMPFILE) == O_TMPFILE) return false;
+  std::string name = test::string_in(call.pid, call.args[1]);
+  return name.find("/.KORVANE") != std::string::npos && name.find(".FON.") != std::string::npos;
+}
+
 struct Months {
   const char* what;
   int last_month;  // boards in last month's listing
@@ -87,7 +122,7 @@ struct Months {
 
 // A --keep run in a directory that holds months.last_month's files and notes, killed at every
 // call from its first change on.
-void kill_everywhere(const Months& months) {
+void kill_everywhere(const Months& months, TracedKeep traced, bool named_temp_files) {
   SCOPED_TRACE(months.what);
   Files last_month;
   {
@@ -101,19 +136,23 @@ void kill_everywhere(const Months& months) {
   // This month as a run that is not killed leaves it.
   Files this_month;
   std::vector<test::SyscallStop> calls;
+  int named = 0;
   {
     test::TempDir dir;
     put_files(dir, last_month);
-    std::optional<test::RunResult> r =
-        test::run_traced({"--keep", kListing, "2400"}, dir.path(), [&](test::SyscallStop& call) {
-          if (call.entry) calls.push_back(call);
-          return test::TraceStep::kGoOn;
-        });
-    if (!r) GTEST_SKIP() << "this machine does not allow tracing a process";
-    ASSERT_EQ(r->exit_code, 0) << r->err;
+    ASSERT_EQ(traced(dir.path(),
+                     [&](test::SyscallStop& call) {
+                       if (call.entry) calls.push_back(call);
+                       if (call.entry && makes_a_named_temp_file(call)) ++named;
+                       return test::TraceStep::kGoOn;
+                     }),
+              0);
     this_month = test::files_under(dir.path());
   }
   ASSERT_NE(differences(this_month, last_month), std::vector<std::string>{});
+  if (named_temp_files) {
+    EXPECT_GT(named, 0) << "the named temporary files were not used";
+  }
 
   std::size_t first = 0;
   while (first < calls.size() && !changes_the_directory(calls[first])) ++first;
@@ -128,10 +167,9 @@ void kill_everywhere(const Months& months) {
     SCOPED_TRACE("killed at call " + std::to_string(k));
     test::TempDir dir;
     put_files(dir, last_month);
-    ASSERT_TRUE(
-        test::run_traced({"--keep", kListing, "2400"}, dir.path(), [&](test::SyscallStop& call) {
-          return call.entry && call.index == k ? test::TraceStep::kKill : test::TraceStep::kGoOn;
-        }));
+    ASSERT_TRUE(traced(dir.path(), [&](test::SyscallStop& call) {
+      return call.entry && call.index == k ? test::TraceStep::kKill : test::TraceStep::kGoOn;
+    }));
     // Every directory file is whole at any moment: last month's or this month's.
     for (const char* fon : {"KORVANE0.FON", "KORVANE1.FON", "KORVANE2.FON"}) {
       if (!test::path_exists(dir / fon)) continue;
@@ -180,7 +218,19 @@ TEST(MonthFaults, KilledAnywhereTheNextRunSettlesIt) {
       // New files; BOARD 1's note goes with it, a note nobody holds to the folder.
       {"a longer month", 150, 450, {2}, {"KORVANE0.1", "KORVANE0.3", "KORVANE0.180"}},
   };
-  for (const Months& months : cases) kill_everywhere(months);
+  // Through either kind of temporary file.
+  const struct {
+    const char* what;
+    TracedKeep traced;
+    bool named_temp_files;
+  } ways[] = {
+      {"unnamed temporary files where possible", keep_through_binary, false},
+      {"named temporary files", keep_through_named_temp_files, true},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    for (const Months& months : cases) kill_everywhere(months, way.traced, way.named_temp_files);
+  }
 }
 
 TEST(MonthFaults, AnyRunSettlesAKilledRunFirst) {
