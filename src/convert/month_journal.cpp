@@ -362,11 +362,10 @@ bool month_in_place(const MonthJournal& journal) {
     // Undoing puts last month's file back under its name, so it is never taken for the new one.
     if (retired ? now != 0 : (now == 0 || now == journal.set_aside_files.at(k))) return false;
   }
-  for (const NoteRename& r : journal.renames) {
-    // Finishing may put another note under this name, never this one.
-    if (!is_placing(r) && file_at(r.from) == r.note) return false;
-  }
-  return true;
+  // Finishing may put another note under a note's old name, never the note itself.
+  return std::ranges::none_of(journal.renames, [](const NoteRename& r) {
+    return !is_placing(r) && file_at(r.from) == r.note;
+  });
 }
 
 StepResult undo_month(const MonthJournal& journal) {
