@@ -18,8 +18,7 @@ std::string listing_600() {
   return bench::listing_text(600);
 }
 
-void scan_listing(benchmark::State& state) {
-  const std::string listing = listing_600();
+void time_scan(benchmark::State& state, const std::string& listing) {
   // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the library's timing loop
   for (auto _ : state) {
     ListingScanner scanner;
@@ -29,19 +28,15 @@ void scan_listing(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listing.size()));
 }
+
+void scan_listing(benchmark::State& state) {
+  time_scan(state, listing_600());
+}
 BENCHMARK(scan_listing);
 
 // Every line read both ways, as an editor's UTF-8 copy of a listing is.
 void scan_listing_saved_as_utf8(benchmark::State& state) {
-  const std::string listing = bench::listing_saved_as_utf8(600);
-  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the library's timing loop
-  for (auto _ : state) {
-    ListingScanner scanner;
-    scanner.feed(listing);
-    scanner.finish();
-    benchmark::DoNotOptimize(scanner.count());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listing.size()));
+  time_scan(state, bench::listing_saved_as_utf8(600));
 }
 BENCHMARK(scan_listing_saved_as_utf8);
 
