@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "convert/month_journal.h"
+#include "convert/month_steps.h"
 #include "driver/console.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"

@@ -11,6 +11,7 @@
 #include "convert/listing_reader.h"
 #include "convert/month_journal.h"
 #include "convert/month_plan.h"
+#include "convert/month_steps.h"
 #include "convert/settings.h"
 #include "driver/console.h"
 #include "driver/exit_status.h"

@@ -1,4 +1,5 @@
 #include "convert/month_journal.h"
+#include "convert/month_steps.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

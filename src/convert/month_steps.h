@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "convert/month_journal.h"
+
+namespace zeblo {
+
+// A step that failed: the name it was on and the system's error number.
+struct StepFailure {
+  std::string name;
+  int error = 0;
+};
+using StepResult = std::optional<StepFailure>;
+
+// Flushes a directory's names; a file system without directories to flush has nothing to do.
+int sync_directory(const char* path);
+
+// The steps of a run, in this order, the new directory files written between the second and
+// the third. Up to flush_new_names, a failure leaves what undo_month takes back; after it,
+// what finish_month completes.
+// Links (or copies) last month's files aside.
+StepResult set_aside_old_files(const MonthJournal& journal);
+// Notes the files the names hold now, and puts the journal in place, flushed with the links.
+StepResult begin_journal(MonthJournal& journal);
+// Moves the gone boards' notes to their folder and the moving ones to their hidden names.
+StepResult clear_note_names(const MonthJournal& journal);
+// Flushes every new name: from here on a killed run is finished, not undone.
+StepResult flush_new_names(const MonthJournal& journal);
+// Gives the moving notes their new names and last month's files their backup names; then the
+// journal goes.
+StepResult finish_month(const MonthJournal& journal);
+
+// Whether every new file and note stands where the journal puts it before it finishes: the
+// new directory files in place, the files the month no longer fills gone, every moving note
+// away from its old name. Finishing keeps this true, and undoing makes it false at its first
+// step, so a journal found later says by itself which of the two was under way.
+bool month_in_place(const MonthJournal& journal);
+
+// Puts last month's set back: the renames taken back, the files that were not there removed,
+// last month's files back under their names; then the journal goes.
+StepResult undo_month(const MonthJournal& journal);
+
+// What a killed run left, and what was done with it.
+enum class Recovered { kNothing, kUndone, kFinished };
+struct Recovery {
+  Recovered what = Recovered::kNothing;
+  StepResult failure;
+};
+
+// Finishes what a killed run left in the current directory where its month was in place, and
+// undoes it anywhere else, while the caller holds its lock. Fast where nothing was left: a
+// few lstat calls.
+Recovery recover_month();
+
+}  // namespace zeblo
