@@ -109,6 +109,19 @@ std::vector<NoteRename> note_renames(std::span<const NoteMove> moves) {
   return renames;
 }
 
+MonthJournal journal_for(const MonthPlan& plan, const LastMonthFiles& found) {
+  MonthJournal journal;
+  for (std::uint8_t batch = 0; batch < kMaxBatches; ++batch) {
+    bool written = batch < plan.files.size();
+    bool retired = is_retired(found.last, plan, batch);
+    if (found.present[batch] && (written || retired)) journal.set_aside.push_back(batch);
+    if (found.present[batch] && retired) journal.retired.push_back(batch);
+    if (!found.present[batch] && written) journal.created.push_back(batch);
+  }
+  journal.renames = note_renames(plan.moves);
+  return journal;
+}
+
 std::string journal_text(const MonthJournal& journal) {
   std::string text(kHeader);
   text += '\n';

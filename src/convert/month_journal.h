@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/last_month.h"
 #include "convert/month_plan.h"
 
 namespace zeblo {
@@ -52,6 +53,10 @@ struct MonthJournal {
 // gone boards' notes go first, then every moving note to a hidden name of its own, and from
 // there to its new name.
 std::vector<NoteRename> note_renames(std::span<const NoteMove> moves);
+
+// What a run of the plan changes among the files found: the batches it sets aside, retires
+// and creates, and the renames of the notes.
+MonthJournal journal_for(const MonthPlan& plan, const LastMonthFiles& found);
 
 std::string journal_text(const MonthJournal& journal);
 // Nothing for a text that is not a whole journal, or that names a file no journal would.

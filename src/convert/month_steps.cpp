@@ -134,6 +134,17 @@ int sync_directory(const char* path) {
   return error;
 }
 
+StepResult make_gone_notes_folder(const MonthPlan& plan) {
+  bool needed = false;
+  for (const NoteMove& move : plan.moves) needed = needed || !move.to;
+  if (!needed || ::mkdir(kGoneNotesFolder, 0777) == 0) return std::nullopt;
+  int error = errno;
+  struct stat st {};
+  if (error == EEXIST && ::stat(kGoneNotesFolder, &st) == 0 && S_ISDIR(st.st_mode)) {
+    return std::nullopt;
+  }
+  return StepFailure{kGoneNotesFolder, error == EEXIST ? ENOTDIR : error};
+}
 StepResult set_aside_old_files(const MonthJournal& journal) {
   for (std::uint8_t batch : journal.set_aside) {
     std::string from = fon_file_name(batch);

@@ -17,6 +17,10 @@ using StepResult = std::optional<StepFailure>;
 // Flushes a directory's names; a file system without directories to flush has nothing to do.
 int sync_directory(const char* path);
 
+// Before the steps, the folder for the gone boards' notes, where the plan moves any there: a
+// folder already there is used as it is, anything else at its name fails with ENOTDIR.
+StepResult make_gone_notes_folder(const MonthPlan& plan);
+
 // The steps of a run, in this order, the new directory files written between the second and
 // the third. Up to flush_new_names, a failure leaves what undo_month takes back; after it,
 // what finish_month completes.

@@ -1,6 +1,5 @@
 #include "driver/month_run.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,31 +36,6 @@ int give_up(const MonthJournal& journal, int code) {
 int failed_step(const MonthJournal& journal, const StepFailure& failure) {
   say(step_failure_line(failure.name, failure.error));
   return give_up(journal, kExitIncomplete);
-}
-
-MonthJournal journal_for(const MonthPlan& plan, const LastMonthFiles& found) {
-  MonthJournal journal;
-  for (std::uint8_t batch = 0; batch < kMaxBatches; ++batch) {
-    bool written = batch < plan.files.size();
-    bool retired = is_retired(found.last, plan, batch);
-    if (found.present[batch] && (written || retired)) journal.set_aside.push_back(batch);
-    if (found.present[batch] && retired) journal.retired.push_back(batch);
-    if (!found.present[batch] && written) journal.created.push_back(batch);
-  }
-  journal.renames = note_renames(plan.moves);
-  return journal;
-}
-
-StepResult make_gone_notes_folder(const MonthPlan& plan) {
-  bool needed = false;
-  for (const NoteMove& move : plan.moves) needed = needed || !move.to;
-  if (!needed || ::mkdir(kGoneNotesFolder, 0777) == 0) return std::nullopt;
-  int error = errno;
-  struct stat st {};
-  if (error == EEXIST && ::stat(kGoneNotesFolder, &st) == 0 && S_ISDIR(st.st_mode)) {
-    return std::nullopt;
-  }
-  return StepFailure{kGoneNotesFolder, error == EEXIST ? ENOTDIR : error};
 }
 
 // Writes the new month under its journal. Returns the exit code; every failure is reported.
