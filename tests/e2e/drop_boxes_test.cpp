@@ -225,10 +225,7 @@ TEST(DropBoxes, RunsTakeTurnsHoweverTheDirectoryLetsThemWrite) {
           ::umask(c.first.umask);
           if (c.first.other_user && !become(test::kOtherUser)) return 126;
           if (::chdir(dir.c_str()) != 0) return 126;
-          std::string program = "zeblo";
-          std::string name = names[0];
-          char* argv[] = {program.data(), name.data(), nullptr};
-          return run(2, argv);
+          return test::run_zeblo_in_process({names[0]});
         },
         [&](const test::SyscallStop& call) {
           if (!call.entry || call.nr != SYS_write || call.args[2] != second_files[0].size()) {

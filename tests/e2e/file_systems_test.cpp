@@ -155,10 +155,7 @@ TEST(FileSystems, ANewFileGetsWhatTheDirectoryGivesANewFile) {
       ::umask(c.umask);
       if (::chdir(dir.path().c_str()) != 0) return 126;
       set_temp_file_kind(c.kind);
-      std::string program = "zeblo";
-      std::string name = kListing;
-      char* argv[] = {program.data(), name.data(), nullptr};
-      return run(2, argv);
+      return test::run_zeblo_in_process({kListing});
     });
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0);

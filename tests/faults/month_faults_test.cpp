@@ -97,9 +97,7 @@ std::optional<int> keep_through_named_temp_files(const std::string& dir,
       [&] {
         set_temp_file_kind(TempFileKind::kNamed);
         if (::chdir(dir.c_str()) != 0) return 126;
-        std::string args[] = {"zeblo", "--keep", kListing, "2400"};
-        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
-        return run(4, argv);
+        return test::run_zeblo_in_process({"--keep", kListing, "2400"});
       },
       decide);
 }

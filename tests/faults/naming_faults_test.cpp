@@ -61,10 +61,7 @@ std::optional<test::RunResult> run_in(const std::string& dir, TempFileKind kind,
     int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(dir.c_str()) != 0) return 126;
     set_temp_file_kind(kind);
-    std::string program = "zeblo";
-    std::string listing = kListing;
-    char* argv[] = {program.data(), listing.data(), nullptr};
-    return run(2, argv);
+    return test::run_zeblo_in_process({kListing});
   };
   std::optional<int> exit_code;
   if (decide) {

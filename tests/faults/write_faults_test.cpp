@@ -171,10 +171,7 @@ bool run_with_named_temp_files(const std::string& dir, const Decide& decide) {
              [&] {
                set_temp_file_kind(TempFileKind::kNamed);
                if (::chdir(dir.c_str()) != 0) return 126;
-               std::string program = "zeblo";
-               std::string listing = kListing;
-               char* argv[] = {program.data(), listing.data(), nullptr};
-               return run(2, argv);
+               return test::run_zeblo_in_process({kListing});
              },
              decide)
       .has_value();

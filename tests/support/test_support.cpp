@@ -27,6 +27,7 @@
 
 #include "base/cp437.h"
 #include "base/utf8.h"
+#include "driver/run_driver.h"
 #include "toolkit/list_input.h"
 
 namespace zeblo::test {
@@ -358,6 +359,15 @@ RunResult capture_in_child(const std::function<int()>& body) {
   ::close(err[1]);
   Child child{pid, out[0], err[0]};
   return finish(child);
+}
+
+int run_zeblo_in_process(std::vector<std::string> params) {
+  params.insert(params.begin(), "zeblo");
+  std::vector<char*> argv;
+  argv.reserve(params.size() + 1);
+  for (std::string& param : params) argv.push_back(param.data());
+  argv.push_back(nullptr);
+  return run(static_cast<int>(params.size()), argv.data());
 }
 
 int run_in_child(const std::function<int()>& body, std::optional<rlim_t> file_size_limit) {

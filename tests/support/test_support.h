@@ -177,6 +177,10 @@ int run_in_child(const std::function<int()>& body, std::optional<rlim_t> file_si
 // The same, collecting what body printed on standard output and standard error.
 RunResult capture_in_child(const std::function<int()>& body);
 
+// The program's run() in this process, given params after "zeblo" as a shell passes them. For
+// the body of one of the above: a run changes the process's settings.
+int run_zeblo_in_process(std::vector<std::string> params);
+
 // --- Listings and directory files ------------------------------------------------------------
 
 // One BBS line at the listing's fixed columns: number in 1-12, name in 16-47, the
