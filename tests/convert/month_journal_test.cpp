@@ -79,9 +79,9 @@ TEST(MonthJournal, NotesSwapAndComeBack) {
   for (const auto& [name, bytes] : before) test::write_bytes(name, bytes);
   ASSERT_EQ(::mkdir(kGoneNotesFolder, 0777), 0);
   MonthJournal journal{
-      {0, 1},
-      {2},
-      note_renames(std::vector<NoteMove>{
+      .set_aside = {0, 1},
+      .created = {2},
+      .renames = note_renames(std::vector<NoteMove>{
           {{0, 5}, NoteFile{1, 7}}, {{1, 7}, NoteFile{0, 5}}, {{0, 2}, std::nullopt}})};
 
   // Killed after the notes left their names: the next run puts everything back.
