@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "convert/file_replacement.h"
 
@@ -28,6 +29,51 @@ FileNumber file_at(const std::string& path) {
 
 StepFailure failed(std::string name, int error) {
   return {std::move(name), error};
+}
+
+// Whose word a run may take for what stands in its directory: its own, or root's.
+bool trusted_owner(uid_t owner) {
+  return owner == ::geteuid() || owner == 0;
+}
+
+// Why a name that should be a directory of the caller's own is not one; nothing where it is.
+StepResult check_own_folder(const std::string& name, const struct stat& st) {
+  if (!S_ISDIR(st.st_mode)) return StepFailure{name, ENOTDIR, kind_of(st.st_mode)};
+  if (st.st_uid != ::geteuid()) return StepFailure{name, EPERM, FileKind::kDirectory, st.st_uid};
+  return std::nullopt;
+}
+
+// The gone notes' folder opened without following a link at its name, checked through what
+// was opened. Returns the descriptor, or -1 with the failure set.
+int open_gone_notes_folder(StepResult& failure) {
+  int fd = ::open(kGoneNotesFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0) {
+    int error = errno;
+    failure = ::lstat(kGoneNotesFolder, &st) == 0 ? check_own_folder(kGoneNotesFolder, st)
+                                                  : failed(kGoneNotesFolder, error);
+    if (!failure) failure = failed(kGoneNotesFolder, error);
+    return -1;
+  }
+  failure = ::fstat(fd, &st) == 0 ? check_own_folder(kGoneNotesFolder, st)
+                                  : failed(kGoneNotesFolder, errno);
+  if (failure) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Why a set-aside file may not be settled on the journal's word: a name that is not a regular
+// file, or of another user's where it is not the very file the journal names.
+StepResult check_set_aside(const std::string& aside, FileNumber named) {
+  struct stat st {};
+  if (::lstat(aside.c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) return StepFailure{aside, EPERM, kind_of(st.st_mode)};
+  if (static_cast<FileNumber>(st.st_ino) != named && !trusted_owner(st.st_uid)) {
+    return StepFailure{aside, EPERM, FileKind::kRegular, st.st_uid};
+  }
+  return std::nullopt;
 }
 
 StepResult rename_step(const std::string& from, const std::string& to) {
@@ -72,10 +118,8 @@ bool same_file(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-// The whole of a file, opened with the extra open flags given. Returns 0 or the error number.
-int read_whole(const char* path, int flags, std::string& bytes) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC | flags);
-  if (fd < 0) return errno;
+// What is left to read of fd. Returns 0 or the error number.
+int read_fd(int fd, std::string& bytes) {
   int error = 0;
   char buffer[8192];
   while (error == 0) {
@@ -85,6 +129,14 @@ int read_whole(const char* path, int flags, std::string& bytes) {
     if (got <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
+  return error;
+}
+
+// The whole of a file. Returns 0 or the error number.
+int read_whole(const char* path, std::string& bytes) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = read_fd(fd, bytes);
   ::close(fd);
   return error;
 }
@@ -92,15 +144,35 @@ int read_whole(const char* path, int flags, std::string& bytes) {
 // A copy where the file system has no hard links (FAT): the same bytes and access.
 int copy_aside(const std::string& from, const std::string& to) {
   std::string bytes;
-  if (int error = read_whole(from.c_str(), 0, bytes); error != 0) return error;
+  if (int error = read_whole(from.c_str(), bytes); error != 0) return error;
   WriteResult result = replace_file(to, bytes, from);
   return result.status == WriteStatus::kWritten ? 0 : system_error_of(result);
 }
 
-std::optional<std::string> read_small_file(const char* path) {
-  std::string text;
-  if (read_whole(path, O_NOFOLLOW, text) != 0) return std::nullopt;
-  return text;
+// The journal's text and owner, read through one descriptor so that both are of one file.
+StepResult read_journal(std::string& text, uid_t& owner) {
+  int fd = ::open(kJournalName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  struct stat st {};
+  if (fd < 0) {
+    int error = errno;
+    if (::lstat(kJournalName, &st) == 0 && !S_ISREG(st.st_mode)) {
+      return StepFailure{kJournalName, error, kind_of(st.st_mode)};
+    }
+    return failed(kJournalName, error);
+  }
+  StepResult failure;
+  if (::fstat(fd, &st) != 0) {
+    failure = failed(kJournalName, errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    failure = StepFailure{kJournalName, EPERM, kind_of(st.st_mode)};
+  } else {
+    owner = st.st_uid;
+    if (trusted_owner(owner)) {
+      if (int error = read_fd(fd, text); error != 0) failure = failed(kJournalName, error);
+    }
+  }
+  ::close(fd);
+  return failure;
 }
 
 // Last month's file set aside that no journal lists: killed before its journal was written,
@@ -110,7 +182,10 @@ Recovery settle_stray_set_asides() {
   Recovery recovery;
   for (std::uint8_t batch = 0; batch < kMaxBatches; ++batch) {
     std::string aside = set_aside_name(batch);
-    if (!exists(aside)) continue;
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) != 0) continue;
+    // Anything else at the name is not of a run of the caller's, and stays for its owner.
+    if (!S_ISREG(st.st_mode) || !trusted_owner(st.st_uid)) continue;
     if (same_file(aside, fon_file_name(batch))) {
       if (recovery.what == Recovered::kNothing) recovery.what = Recovered::kUndone;
       if (::unlink(aside.c_str()) != 0) return {recovery.what, failed(aside, errno)};
@@ -137,13 +212,16 @@ int sync_directory(const char* path) {
 StepResult make_gone_notes_folder(const MonthPlan& plan) {
   bool needed = false;
   for (const NoteMove& move : plan.moves) needed = needed || !move.to;
-  if (!needed || ::mkdir(kGoneNotesFolder, 0777) == 0) return std::nullopt;
-  int error = errno;
-  struct stat st {};
-  if (error == EEXIST && ::stat(kGoneNotesFolder, &st) == 0 && S_ISDIR(st.st_mode)) {
-    return std::nullopt;
+  if (!needed) return std::nullopt;
+  if (::mkdir(kGoneNotesFolder, 0777) != 0 && errno != EEXIST) {
+    return failed(kGoneNotesFolder, errno);
   }
-  return StepFailure{kGoneNotesFolder, error == EEXIST ? ENOTDIR : error};
+  // Made now or found, it must be the caller's own: notes moved into a link or another user's
+  // folder would be theirs to read or take.
+  StepResult failure;
+  int fd = open_gone_notes_folder(failure);
+  if (fd >= 0) ::close(fd);
+  return failure;
 }
 StepResult set_aside_old_files(const MonthJournal& journal) {
   for (std::uint8_t batch : journal.set_aside) {
@@ -186,11 +264,24 @@ StepResult begin_journal(MonthJournal& journal) {
 }
 
 StepResult clear_note_names(const MonthJournal& journal) {
+  int folder = -1;
+  StepResult failure;
+  const std::string_view folder_prefix = std::string_view(kGoneNotesFolder);
   for (const NoteRename& r : journal.renames) {
     if (is_placing(r)) continue;
-    if (StepResult failure = rename_step(r.from, r.to)) return failure;
+    if (!r.to.starts_with(folder_prefix)) {
+      failure = rename_step(r.from, r.to);
+    } else if (folder >= 0 || (folder = open_gone_notes_folder(failure)) >= 0) {
+      // Through the folder as opened: a link put at its name since is never followed.
+      std::string inside = r.to.substr(folder_prefix.size() + 1);
+      if (::renameat(AT_FDCWD, r.from.c_str(), folder, inside.c_str()) != 0) {
+        failure = failed(r.from, errno);
+      }
+    }
+    if (failure) break;
   }
-  return std::nullopt;
+  if (folder >= 0) ::close(folder);
+  return failure;
 }
 
 StepResult flush_new_names(const MonthJournal& journal) {
@@ -202,7 +293,8 @@ StepResult flush_new_names(const MonthJournal& journal) {
 StepResult finish_month(const MonthJournal& journal) {
   for (const NoteRename& r : journal.renames) {
     // A note already at its new name has left its hidden one.
-    if (!is_placing(r) || !exists(r.from)) continue;
+    // Another file under the hidden name is not the note, whoever put it there.
+    if (!is_placing(r) || file_at(r.from) != r.note) continue;
     if (StepResult failure = rename_keeping(r.from, r.to)) return failure;
   }
   for (std::uint8_t batch : journal.set_aside) {
@@ -238,7 +330,7 @@ StepResult undo_month(const MonthJournal& journal) {
   // exactly where its old name is gone and its new one is there.
   for (std::size_t k = journal.renames.size(); k-- > 0;) {
     const NoteRename& r = journal.renames[k];
-    if (is_placing(r) || exists(r.from) || !exists(r.to)) continue;
+    if (is_placing(r) || exists(r.from) || file_at(r.to) != r.note) continue;
     if (StepResult failure = rename_keeping(r.to, r.from)) return failure;
   }
   for (std::uint8_t batch : journal.created) {
@@ -264,11 +356,17 @@ StepResult undo_month(const MonthJournal& journal) {
 Recovery recover_month() {
   Recovery recovery;
   if (!exists(kJournalName)) return settle_stray_set_asides();
-  std::optional<std::string> text = read_small_file(kJournalName);
-  std::optional<MonthJournal> journal;
-  if (text) journal = parse_journal(*text);
-  if (!journal) {
-    return {Recovered::kNothing, failed(kJournalName, text ? EBADMSG : EIO)};
+  std::string text;
+  uid_t owner = 0;
+  if (StepResult failure = read_journal(text, owner)) return {Recovered::kNothing, failure};
+  if (!trusted_owner(owner)) return {Recovered::kNothing, std::nullopt, owner};
+  std::optional<MonthJournal> journal = parse_journal(text);
+  if (!journal) return {Recovered::kNothing, failed(kJournalName, EBADMSG)};
+  for (std::size_t k = 0; k < journal->set_aside.size(); ++k) {
+    if (StepResult failure = check_set_aside(set_aside_name(journal->set_aside[k]),
+                                             journal->set_aside_files.at(k))) {
+      return {Recovered::kNothing, failure};
+    }
   }
   bool finishing = month_in_place(*journal);
   recovery.what = finishing ? Recovered::kFinished : Recovered::kUndone;

@@ -34,8 +34,12 @@ std::optional<int> hold_directory(DirectoryLock& directory) {
   directory.remove_stale_temp_files();
 
   Recovery recovery = recover_month();
+  if (recovery.foreign_journal) {
+    say(foreign_journal_line(*recovery.foreign_journal));
+    return kExitIncomplete;
+  }
   if (recovery.failure) {
-    say(step_failure_line(recovery.failure->name, recovery.failure->error));
+    say(step_failure_line(*recovery.failure));
     say(kKilledRunStuck);
     return kExitIncomplete;
   }

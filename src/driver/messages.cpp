@@ -7,7 +7,9 @@
 
 #include "base/outside_text.h"
 #include "convert/last_month.h"
+#include "convert/month_journal.h"
 #include "convert/month_plan.h"
+#include "convert/month_steps.h"
 #include "convert/phone_directory.h"
 #include "convert/settings.h"
 
@@ -75,6 +77,21 @@ std::string runtime_error_line(int error, unsigned batch, unsigned long long off
 
 std::string step_failure_line(std::string_view name, int error) {
   return "zeblo: " + std::string(name) + ": " + std::strerror(error);
+}
+
+std::string step_failure_line(const StepFailure& failure) {
+  if (failure.owner) {
+    std::string_view what = failure.found == FileKind::kDirectory ? "directory" : "file";
+    return "zeblo: " + failure.name + ": Is a " + std::string(what) + " of user " +
+           std::to_string(*failure.owner);
+  }
+  if (failure.found != FileKind::kRegular) return lock_refusal(failure.name, 0, failure.found);
+  return step_failure_line(failure.name, failure.error);
+}
+
+std::string foreign_journal_line(uid_t owner) {
+  return "zeblo: " + std::string(kJournalName) + " is a file of user " + std::to_string(owner) +
+         ", not yours or root's; it was not followed and nothing was changed.";
 }
 
 std::string damaged_file_line(const DamagedFile& damaged) {

@@ -158,6 +158,14 @@ inline constexpr std::string_view kKilledRunStuck =
 
 // "zeblo: NAME: REASON", a file that a step of --keep could not make, move or flush.
 std::string step_failure_line(std::string_view name, int error);
+// The same for a name the step may not use, with what stands there: "Is a symbolic link", or
+// "Is a directory of user 65534" for one of another user's.
+struct StepFailure;
+std::string step_failure_line(const StepFailure& failure);
+
+// "zeblo: .KORVANE.KEEP is a file of user 65534, not yours or root's; it was not followed and
+// nothing was changed.": a journal that another user may have planted to have files renamed.
+std::string foreign_journal_line(uid_t owner);
 
 // Why a file of last month carries nothing over:
 // "zeblo: KORVANE1.FON holds 23599 bytes, not 23600; nothing is carried over from it.",

@@ -25,7 +25,7 @@ namespace {
 // Takes back what the run changed after a failure that was already reported. Returns code.
 int give_up(const MonthJournal& journal, int code) {
   if (StepResult failure = undo_month(journal)) {
-    say(step_failure_line(failure->name, failure->error));
+    say(step_failure_line(*failure));
     say(kUndoFailed);
     return code;
   }
@@ -34,7 +34,7 @@ int give_up(const MonthJournal& journal, int code) {
 }
 
 int failed_step(const MonthJournal& journal, const StepFailure& failure) {
-  say(step_failure_line(failure.name, failure.error));
+  say(step_failure_line(failure));
   return give_up(journal, kExitIncomplete);
 }
 
@@ -42,7 +42,7 @@ int failed_step(const MonthJournal& journal, const StepFailure& failure) {
 int apply_month(const MonthPlan& plan, const LastMonthFiles& found) {
   MonthJournal journal = journal_for(plan, found);
   if (StepResult failure = make_gone_notes_folder(plan)) {
-    say(step_failure_line(failure->name, failure->error));
+    say(step_failure_line(*failure));
     say(kNothingChanged);
     return kExitIncomplete;
   }
@@ -71,7 +71,7 @@ int apply_month(const MonthPlan& plan, const LastMonthFiles& found) {
   if (StepResult failure = clear_note_names(journal)) return failed_step(journal, *failure);
   if (StepResult failure = flush_new_names(journal)) return failed_step(journal, *failure);
   if (StepResult failure = finish_month(journal)) {
-    say(step_failure_line(failure->name, failure->error));
+    say(step_failure_line(*failure));
     say(kLeftToFinish);
     return kExitIncomplete;
   }

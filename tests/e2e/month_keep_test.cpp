@@ -1,10 +1,12 @@
 // Runs of the built program with --keep and --changes over two or three months of listings.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -455,6 +457,103 @@ TEST(MonthKeep, WithoutHardLinksLastMonthIsCopiedAside) {
   EXPECT_EQ(st.st_mode & 0777, 0640U);
   EXPECT_EQ(test::entries_of(dir.path()),
             (std::set<std::string>{"CBBS.NAM", fon(0), fon(1), "KORVANE0.BAK", "KORVANE1.BAK"}));
+}
+
+}  // namespace
+}  // namespace zeblo
+
+namespace zeblo {
+namespace {
+
+// Runs body as test::kOtherUser in a child, with no other groups; whether it returned true.
+bool as_other_user(const std::function<bool()>& body) {
+  return test::run_in_child([&] {
+           bool became = ::setgroups(0, nullptr) == 0 && ::setgid(test::kOtherGroup) == 0 &&
+                         ::setuid(test::kOtherUser) == 0;
+           return became && body() ? 0 : 1;
+         }) == 0;
+}
+
+TEST(MonthKeep, WhatAnotherUserPlantsIsNeverFollowed) {
+  if (!test::can_run_as_other_user()) GTEST_SKIP() << "needs root, setpriv and user nobody";
+  const std::string nothing_changed = "Nothing was changed; last month's files are as they were.\n";
+  const std::string other = std::to_string(test::kOtherUser);
+  struct Case {
+    const char* what;
+    const char* planted;                                    // the name planted
+    std::function<bool(const test::TempDir& dir)> plant;    // as the other user
+    std::function<void(const test::TempDir& dir)> by_root;  // then, as the caller
+    std::string err;
+  };
+  // Last month set aside by a journal of the caller's: what another user put at that name.
+  auto caller_journal = [](const test::TempDir& dir) {
+    test::write_bytes(dir / ".KORVANE.KEEP", "zeblo month journal 2\naside 0 999999\nend\n");
+  };
+  const Case cases[] = {
+      {"a link to the other user's folder", "KORVANE.OLD",
+       [](const test::TempDir& dir) {
+         return ::mkdir((dir / "theirs").c_str(), 0777) == 0 &&
+                ::symlink("theirs", (dir / "KORVANE.OLD").c_str()) == 0;
+       },
+       nullptr, "zeblo: KORVANE.OLD: Is a symbolic link\n" + nothing_changed},
+      {"the other user's folder", "KORVANE.OLD",
+       [](const test::TempDir& dir) { return ::mkdir((dir / "KORVANE.OLD").c_str(), 0777) == 0; },
+       nullptr, "zeblo: KORVANE.OLD: Is a directory of user " + other + "\n" + nothing_changed},
+      // Finished, it would make the planted file the caller's backup.
+      {"the other user's journal", ".KORVANE.KEEP",
+       [](const test::TempDir& dir) {
+         test::write_bytes(dir / ".KORVANE0.FON.old", "planted");
+         test::write_bytes(dir / ".KORVANE.KEEP", "zeblo month journal 2\naside 0 999999\nend\n");
+         return true;
+       },
+       nullptr,
+       "zeblo: .KORVANE.KEEP is a file of user " + other +
+           ", not yours or root's; it was not followed and nothing was changed.\n"},
+      {"the other user's file set aside", ".KORVANE0.FON.old",
+       [](const test::TempDir& dir) {
+         test::write_bytes(dir / ".KORVANE0.FON.old", "planted");
+         return true;
+       },
+       caller_journal,
+       "zeblo: .KORVANE0.FON.old: Is a file of user " + other +
+           "\nA killed zeblo --keep run left its changes half made and they cannot be settled; "
+           "nothing was converted.\n"},
+      {"a link set aside", ".KORVANE0.FON.old",
+       [](const test::TempDir& dir) {
+         return ::symlink("CBBS.NAM", (dir / ".KORVANE0.FON.old").c_str()) == 0;
+       },
+       caller_journal,
+       "zeblo: .KORVANE0.FON.old: Is a symbolic link\nA killed zeblo --keep run left its changes "
+       "half made and they cannot be settled; nothing was converted.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    ::chmod(dir.path().c_str(), 01777);
+    // Two months of the caller's, BOARD 5 with a note that the third month would set aside.
+    ASSERT_EQ(keep(dir, boards(1, 10)).exit_code, 0);
+    call_board(dir, "BOARD 5", "note of BOARD 5");
+    ASSERT_EQ(keep(dir, boards(1, 10)).exit_code, 0);
+    ASSERT_TRUE(as_other_user([&] { return c.plant(dir); }));
+    if (c.by_root) c.by_root(dir);
+    std::vector<Board> month = boards(1, 4);
+    std::vector<Board> rest = boards(6, 10);
+    month.insert(month.end(), rest.begin(), rest.end());
+    test::write_bytes(dir / "CBBS.NAM", listing(month));
+    const std::map<std::string, std::string> before = test::files_under(dir.path());
+    struct stat planted {};
+    ASSERT_EQ(::lstat((dir / c.planted).c_str(), &planted), 0);
+
+    test::RunResult r = test::run_zeblo({"--keep", "CBBS.NAM", "2400"}, {.cwd = dir.path()});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(test::files_under(dir.path()), before);
+    struct stat after {};
+    ASSERT_EQ(::lstat((dir / c.planted).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, planted.st_ino);
+    EXPECT_EQ(after.st_uid, test::kOtherUser);
+  }
 }
 
 }  // namespace
