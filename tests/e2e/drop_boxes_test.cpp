@@ -2,7 +2,6 @@
 // list opens to someone: runs there take turns through a lock file, and another user may plant
 // anything at its name.
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -34,16 +33,6 @@ constexpr std::array<const char*, 3> kFon = {"KORVANE0.FON", "KORVANE1.FON", "KO
 // A user besides kOtherUser: the one whose run meets what kOtherUser planted.
 constexpr uid_t kVictim = test::kOtherUser - 1;
 constexpr std::string_view kWaiting = "Waiting for another zeblo run in this directory\u2026\n";
-
-// Makes this process uid's, with that group and no others; false where it may not.
-bool become(uid_t uid) {
-  return ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0;
-}
-
-// Runs body as kOtherUser in a child; whether it returned true.
-bool as_other_user(const std::function<bool()>& body) {
-  return test::run_in_child([&] { return become(test::kOtherUser) && body() ? 0 : 1; }) == 0;
-}
 
 // What a run says that cannot take turns because of name: "Is a FIFO", say.
 std::string no_turns_lines(std::string_view name, std::string_view reason) {
@@ -123,13 +112,14 @@ TEST(DropBoxes, WhateverIsPlantedAtTheLockNoRunHangsOrMixes) {
       const std::string dir = shared_drop_box(top);
       ASSERT_NE(dir, "");
       const std::string lock = dir + "/" + kLockName;
-      ASSERT_TRUE(as_other_user([&] { return c.plant(lock); }));
+      ASSERT_TRUE(test::as_other_user([&] { return c.plant(lock); }));
       const std::set<std::string> before = test::entries_of(dir);
 
-      test::Child child = test::spawn(ZEBLO_BINARY, {kListing}, {.cwd = dir, .before_exec = [&] {
-                                                                   if (!by_root && !become(kVictim))
-                                                                     ::_exit(126);
-                                                                 }});
+      test::Child child =
+          test::spawn(ZEBLO_BINARY, {kListing}, {.cwd = dir, .before_exec = [&] {
+                                                   if (!by_root && !test::become(kVictim))
+                                                     ::_exit(126);
+                                                 }});
       bool hung = false;
       test::RunResult r = finish_within(child, std::chrono::seconds(20), hung);
       ASSERT_FALSE(hung) << "the run hangs";
@@ -223,7 +213,7 @@ TEST(DropBoxes, RunsTakeTurnsHoweverTheDirectoryLetsThemWrite) {
     std::optional<int> first_exit = test::run_traced_in_child(
         [&] {
           ::umask(c.first.umask);
-          if (c.first.other_user && !become(test::kOtherUser)) return 126;
+          if (c.first.other_user && !test::become(test::kOtherUser)) return 126;
           if (::chdir(dir.c_str()) != 0) return 126;
           return test::run_zeblo_in_process({names[0]});
         },

@@ -1,5 +1,4 @@
 // Runs of the built program with --keep and --changes over two or three months of listings.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -465,15 +464,6 @@ TEST(MonthKeep, WithoutHardLinksLastMonthIsCopiedAside) {
 namespace zeblo {
 namespace {
 
-// Runs body as test::kOtherUser in a child, with no other groups; whether it returned true.
-bool as_other_user(const std::function<bool()>& body) {
-  return test::run_in_child([&] {
-           bool became = ::setgroups(0, nullptr) == 0 && ::setgid(test::kOtherGroup) == 0 &&
-                         ::setuid(test::kOtherUser) == 0;
-           return became && body() ? 0 : 1;
-         }) == 0;
-}
-
 TEST(MonthKeep, WhatAnotherUserPlantsIsNeverFollowed) {
   if (!test::can_run_as_other_user()) GTEST_SKIP() << "needs root, setpriv and user nobody";
   const std::string nothing_changed = "Nothing was changed; last month's files are as they were.\n";
@@ -534,7 +524,7 @@ TEST(MonthKeep, WhatAnotherUserPlantsIsNeverFollowed) {
     ASSERT_EQ(keep(dir, boards(1, 10)).exit_code, 0);
     call_board(dir, "BOARD 5", "note of BOARD 5");
     ASSERT_EQ(keep(dir, boards(1, 10)).exit_code, 0);
-    ASSERT_TRUE(as_other_user([&] { return c.plant(dir); }));
+    ASSERT_TRUE(test::as_other_user([&] { return c.plant(dir); }));
     if (c.by_root) c.by_root(dir);
     std::vector<Board> month = boards(1, 4);
     std::vector<Board> rest = boards(6, 10);
@@ -549,8 +539,12 @@ TEST(MonthKeep, WhatAnotherUserPlantsIsNeverFollowed) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(test::files_under(dir.path()), before);
+    // Each case on its own: a planted name gone must not hide the cases after it.
     struct stat after {};
-    ASSERT_EQ(::lstat((dir / c.planted).c_str(), &after), 0);
+    if (::lstat((dir / c.planted).c_str(), &after) != 0) {
+      ADD_FAILURE() << c.planted << " is gone";
+      continue;
+    }
     EXPECT_EQ(after.st_ino, planted.st_ino);
     EXPECT_EQ(after.st_uid, test::kOtherUser);
   }

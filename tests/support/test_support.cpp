@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -359,6 +360,14 @@ RunResult capture_in_child(const std::function<int()>& body) {
   ::close(err[1]);
   Child child{pid, out[0], err[0]};
   return finish(child);
+}
+
+bool become(uid_t uid) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0;
+}
+
+bool as_other_user(const std::function<bool()>& body) {
+  return run_in_child([&] { return become(kOtherUser) && body() ? 0 : 1; }) == 0;
 }
 
 int run_zeblo_in_process(std::vector<std::string> params) {

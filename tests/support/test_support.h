@@ -177,6 +177,12 @@ int run_in_child(const std::function<int()>& body, std::optional<rlim_t> file_si
 // The same, collecting what body printed on standard output and standard error.
 RunResult capture_in_child(const std::function<int()>& body);
 
+// Makes this process uid's, with the group of the same number and no others; false where it
+// may not.
+bool become(uid_t uid);
+// Runs body as kOtherUser in a child; whether it returned true.
+bool as_other_user(const std::function<bool()>& body);
+
 // The program's run() in this process, given params after "zeblo" as a shell passes them. For
 // the body of one of the above: a run changes the process's settings.
 int run_zeblo_in_process(std::vector<std::string> params);
